@@ -1,0 +1,28 @@
+// One chunk of a tree under construction: while open it collects its items
+// (data written into it and its child chunks) in writing order; assemble
+// serialises it into its own buffer and frees the items.
+#pragma once
+
+#include <cstdint>
+
+#include "chunks/NodeKinds.h"
+
+namespace vst {
+
+class ChunkNode : public DataNode {
+public:
+    // Takes the low 16 bits of id; no parent until the opener sets one.
+    ChunkNode(std::int32_t index, std::uint32_t id);
+
+    // Appends the 4 little-endian bytes of value as one data item.
+    virtual void writeInt(std::int32_t value);
+    // Appends a copy of the bytes as one data item.
+    virtual void appendData(const void* data, std::uint32_t size);
+    // Serialises header and items into `bytes` and deletes the items.
+    virtual void assemble();
+
+    ChunkNode* parent = nullptr;
+    std::uint16_t id;
+};
+
+}  // namespace vst

@@ -1,0 +1,64 @@
+// The write stream component: a reference-counted IWriteStream that is a
+// ChunkWriter, owns one chunk tree at a time and hands the serialised tree
+// out at finish.
+#pragma once
+
+#include <cstdint>
+
+#include "chunks/ChunkWriter.h"
+#include "chunks/IWriteStream.h"
+#include "chunks/NodeList.h"
+#include "chunks/StreamOwner.h"
+
+namespace vst {
+
+class TBWriteStream : public virtual IWriteStream, public virtual ChunkWriter {
+public:
+    enum Flag : std::int32_t {
+        kFlagBindIds = 1,     // consulted by the object serialiser
+        kFlagOwnerChunks = 2  // embed the owner's prepared chunks at start/finish
+    };
+
+    explicit TBWriteStream(IStreamOwner* owner = nullptr);
+    ~TBWriteStream() override;
+
+    HResult QueryInterface(const Guid& iid, void** out) override;
+    std::int32_t AddRef() override;
+    std::int32_t Release() override;
+    void start(std::uint32_t rootId) override;
+    std::uint8_t* finish(std::uint32_t* length) override;
+    ReferenceTable* setReferenceTable(std::int32_t enable) override;
+    void clearObjects() override;
+    void setFlags(std::int32_t flags) override;
+    void beginChunk(std::uint32_t id) override;
+    void endChunk() override;
+    void writeInt(std::int32_t value) override;
+    void writeData(const void* data, std::uint32_t count) override;
+    void writeString(const char* text) override;
+    std::int32_t writeObject(IHostObject* object) override;
+    std::int32_t writeTopObject(IHostObject* object) override;
+    void writeParameter(IHostObject* object, std::int32_t index,
+                        const ParamDescriptor* descriptor) override;
+    std::int32_t objectId(IHostObject* object) override;
+    void writeParameters(IHostObject* object) override;
+    void embedChunk(const std::uint8_t* chunk) override;
+    IObjectServices* ownerServices() override;
+
+    // Writes a chunk 1 holding the name, when a tree exists.
+    virtual void writeNameChunk(const char* name);
+
+    IStreamOwner* owner;
+    NodeList objects;                        // ObjectRefNode per written object
+    ReferenceTable* referenceTable = nullptr;  // owned
+    std::int32_t flags = kFlagBindIds | kFlagOwnerChunks;
+    volatile std::int32_t refCount = 0;
+
+private:
+    bool hasTree() const { return root != nullptr; }
+    void postUnfinishedMessage();
+    // Object serialisation helpers (defined with the object serialiser).
+    std::int32_t writeObjectBody(IHostObject* object);
+    void writeIndexName(std::int32_t kind, std::int32_t index, const char* name);
+};
+
+}  // namespace vst

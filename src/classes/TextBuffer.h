@@ -1,0 +1,24 @@
+// A growable NUL-terminated text buffer in which formatted values are built.
+#pragma once
+
+#include <cstdint>
+
+namespace vst {
+
+class TextBuffer {
+public:
+    TextBuffer();
+    ~TextBuffer();
+    TextBuffer(const TextBuffer&) = delete;
+    TextBuffer& operator=(const TextBuffer&) = delete;
+
+    // Reallocates to hold exactly n characters, cutting the text if longer.
+    void resize(std::int32_t n);
+    TextBuffer& assign(const char* s);
+    TextBuffer& append(const char* s);
+
+    std::int32_t capacity;  // characters, not counting the NUL
+    char* text;             // capacity + 1 bytes, owned
+};
+
+}  // namespace vst

@@ -1,0 +1,76 @@
+// The one position in the source text of a compilation, and the scanning
+// rules that every reader of Vestra text shares.
+#pragma once
+
+#include <cstdint>
+
+namespace vst {
+
+namespace detail {
+// 1 for NUL and the ten delimiters " =>\n\r\t/,{}".
+struct DelimiterTable {
+    bool is[256] = {};
+    constexpr DelimiterTable() {
+        const char set[] = " =>\n\r\t/,{}";
+        for (char c : set) is[static_cast<unsigned char>(c)] = true;  // includes the NUL
+    }
+};
+inline constexpr DelimiterTable kDelimiters{};
+}  // namespace detail
+
+// 1 if ch ends a name or a value token: NUL or one of " =>\n\r\t/,{}".
+inline int isDelimiter(char ch) {
+    return detail::kDelimiters.is[static_cast<unsigned char>(ch)] ? 1 : 0;
+}
+
+inline bool isWhitespace(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
+}
+
+class SourceCursor {
+public:
+    SourceCursor() = default;
+    explicit SourceCursor(const char* text) : pos(text) {}
+
+    char peek() const { return *pos; }
+    bool atEnd() const { return *pos == '\0'; }
+
+    // Advances over blanks, tabs, line feeds and carriage returns.
+    void skipWhitespace() {
+        while (isWhitespace(*pos)) ++pos;
+    }
+
+    // Advances to the first delimiter or the end of the text; returns the
+    // number of characters passed over.
+    std::uint32_t scanName() {
+        const char* start = pos;
+        while (!isDelimiter(*pos)) ++pos;
+        return static_cast<std::uint32_t>(pos - start);
+    }
+
+    // The current character. The text is NUL-terminated and never read past
+    // its first NUL.
+    const char* pos = nullptr;
+    // How many composite values (structures, arrays, raw values) are being
+    // parsed around the current one; bounds their recursion.
+    std::uint32_t valueDepth = 0;
+};
+
+// How deeply composite values may nest inside one another.
+constexpr std::uint32_t kMaxValueDepth = 1000;
+
+// Counts one level of value nesting for as long as it lives; entered() is
+// false beyond kMaxValueDepth, and the value then fails.
+class ValueDepthGuard {
+public:
+    explicit ValueDepthGuard(SourceCursor& cursor) : cursor_(cursor) { ++cursor_.valueDepth; }
+    ~ValueDepthGuard() { --cursor_.valueDepth; }
+    ValueDepthGuard(const ValueDepthGuard&) = delete;
+    ValueDepthGuard& operator=(const ValueDepthGuard&) = delete;
+    bool entered() const { return cursor_.valueDepth <= kMaxValueDepth; }
+
+private:
+    SourceCursor& cursor_;
+};
+
+}  // namespace vst

@@ -1,0 +1,65 @@
+// The narrow layer between the library and the operating system: whole-file
+// input and output, fixed memory blocks that are handed across component
+// boundaries, and atomic reference counts. PosixPlatform.cpp implements it
+// for POSIX systems; a Win32 implementation can stand beside it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vst::platform {
+
+// An open file. Moves, never copies; closes itself when destroyed.
+class File {
+public:
+    File() = default;
+    ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // Opens an existing file for reading; other readers may open it too.
+    static File openRead(const char* path);
+    // Creates the file for writing, replacing and truncating an existing one.
+    static File createAlways(const char* path);
+    // Creates a new file for writing; fails when the name already exists.
+    static File createNew(const char* path);
+
+    bool valid() const { return handle_ >= 0; }
+    // The file's size in bytes; false when it cannot be queried.
+    bool size(std::uint64_t& bytes) const;
+    // One whole read of exactly `count` bytes; false on failure or when the
+    // file delivers fewer bytes.
+    bool readAll(void* buffer, std::uint32_t count);
+    // One whole write of exactly `count` bytes; false unless all were written.
+    bool writeAll(const void* buffer, std::uint32_t count);
+    // Forces written data to the storage device (a no-op for devices and pipes).
+    bool flushToDisk();
+    // Closes the file; false when the system reports a failure.
+    bool close();
+
+private:
+    explicit File(int handle) : handle_(handle) {}
+    int handle_ = -1;
+};
+
+enum class PathKind { Missing, RegularFile, Other };
+// What a path names: nothing, a regular file, or anything else (a device,
+// a pipe, a directory).
+PathKind pathKind(const char* path);
+// Renames `from` over `to`, replacing it atomically.
+bool replaceFile(const char* from, const char* to);
+bool removeFile(const char* path);
+// A process-unique number for building temporary file names.
+std::uint32_t processId();
+
+// A block of fixed memory that one side allocates and another frees.
+void* fixedAlloc(std::size_t bytes);
+void fixedFree(void* block);
+
+// Atomic 32-bit increment and decrement; each returns the new value.
+std::int32_t atomicIncrement(volatile std::int32_t* value);
+std::int32_t atomicDecrement(volatile std::int32_t* value);
+
+}  // namespace vst::platform

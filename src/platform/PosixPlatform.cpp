@@ -1,0 +1,117 @@
+#include "platform/Platform.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vst::platform {
+
+File::~File() { close(); }
+
+File::File(File&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        close();
+        handle_ = other.handle_;
+        other.handle_ = -1;
+    }
+    return *this;
+}
+
+namespace {
+int openRetrying(const char* path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::open(path, flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+}  // namespace
+
+File File::openRead(const char* path) { return File(openRetrying(path, O_RDONLY)); }
+
+File File::createAlways(const char* path) {
+    return File(openRetrying(path, O_WRONLY | O_CREAT | O_TRUNC, 0666));
+}
+
+File File::createNew(const char* path) {
+    return File(openRetrying(path, O_WRONLY | O_CREAT | O_EXCL, 0666));
+}
+
+bool File::size(std::uint64_t& bytes) const {
+    struct stat st;
+    if (!valid() || ::fstat(handle_, &st) != 0) return false;
+    if (!S_ISREG(st.st_mode)) return false;
+    bytes = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
+bool File::readAll(void* buffer, std::uint32_t count) {
+    if (!valid()) return false;
+    auto* p = static_cast<char*>(buffer);
+    std::uint32_t done = 0;
+    while (done < count) {
+        ssize_t n = ::read(handle_, p + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;  // error, or the file is shorter than it was
+        done += static_cast<std::uint32_t>(n);
+    }
+    return true;
+}
+
+bool File::writeAll(const void* buffer, std::uint32_t count) {
+    if (!valid()) return false;
+    auto* p = static_cast<const char*>(buffer);
+    std::uint32_t done = 0;
+    while (done < count) {
+        ssize_t n = ::write(handle_, p + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::uint32_t>(n);
+    }
+    return true;
+}
+
+bool File::flushToDisk() {
+    if (!valid()) return false;
+    struct stat st;
+    if (::fstat(handle_, &st) == 0 && !S_ISREG(st.st_mode)) return true;
+    return ::fsync(handle_) == 0;
+}
+
+bool File::close() {
+    if (handle_ < 0) return true;
+    int rc = ::close(handle_);
+    handle_ = -1;
+    return rc == 0 || errno == EINTR;
+}
+
+PathKind pathKind(const char* path) {
+    struct stat st;
+    if (::stat(path, &st) != 0) return PathKind::Missing;
+    return S_ISREG(st.st_mode) ? PathKind::RegularFile : PathKind::Other;
+}
+
+bool replaceFile(const char* from, const char* to) { return std::rename(from, to) == 0; }
+
+bool removeFile(const char* path) { return ::unlink(path) == 0; }
+
+std::uint32_t processId() { return static_cast<std::uint32_t>(::getpid()); }
+
+void* fixedAlloc(std::size_t bytes) { return std::malloc(bytes == 0 ? 1 : bytes); }
+
+void fixedFree(void* block) { std::free(block); }
+
+std::int32_t atomicIncrement(volatile std::int32_t* value) {
+    return __atomic_add_fetch(value, 1, __ATOMIC_ACQ_REL);
+}
+
+std::int32_t atomicDecrement(volatile std::int32_t* value) {
+    return __atomic_sub_fetch(value, 1, __ATOMIC_ACQ_REL);
+}
+
+}  // namespace vst::platform

@@ -1,0 +1,64 @@
+// Test helpers for value classes: parse a text with a class into a fresh
+// write stream and return the bytes written, and format bytes back to text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chunks/TBWriteStream.h"
+#include "classes/ValueClass.h"
+#include "compiler/SourceCursor.h"
+#include "platform/Platform.h"
+
+namespace vst::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct ParseOutcome {
+    bool ok = false;
+    Bytes bytes;           // what the class wrote into the root chunk
+    std::size_t consumed;  // characters the cursor advanced
+    char stoppedOn;        // the character the cursor stands on afterwards
+};
+
+inline ParseOutcome parseWith(ValueClass& valueClass, const std::string& text) {
+    auto* stream = new TBWriteStream();
+    stream->AddRef();
+    stream->setFlags(0);
+    stream->start(0xFFFF);
+    SourceCursor cursor(text.c_str());
+    ParseOutcome outcome;
+    outcome.ok = valueClass.parse(cursor, *stream) != 0;
+    outcome.consumed = static_cast<std::size_t>(cursor.pos - text.c_str());
+    outcome.stoppedOn = *cursor.pos;
+    std::uint32_t length = 0;
+    std::uint8_t* block = stream->finish(&length);
+    if (block) {
+        outcome.bytes.assign(block + 6, block + length);
+        platform::fixedFree(block);
+    }
+    stream->Release();
+    return outcome;
+}
+
+struct FormatOutcome {
+    bool ok = false;
+    std::string text;
+    std::size_t advanced = 0;  // bytes the read position moved
+};
+
+inline FormatOutcome formatWith(ValueClass& valueClass, const Bytes& bytes) {
+    // Padding behind the value keeps a faulty over-read inside the buffer.
+    Bytes padded(bytes);
+    padded.resize(bytes.size() + 16, 0);
+    const std::uint8_t* pos = padded.data();
+    const char* text = nullptr;
+    FormatOutcome outcome;
+    outcome.ok = valueClass.format(pos, text) != 0;
+    outcome.advanced = static_cast<std::size_t>(pos - padded.data());
+    if (outcome.ok && text) outcome.text = text;
+    return outcome;
+}
+
+}  // namespace vst::test

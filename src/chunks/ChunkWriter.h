@@ -26,6 +26,13 @@ public:
 
     ChunkNode* root = nullptr;     // owned
     ChunkNode* current = nullptr;  // not owned
+
+protected:
+    // Deletes the whole tree, open chunks included, without deep recursion.
+    void destroyTree();
+
+private:
+    static void detachItem(IndexedList& list, ListNode* item);
 };
 
 }  // namespace vst

@@ -1,0 +1,46 @@
+#include "chunks/ChunkNode.h"
+
+#include <cstring>
+
+namespace vst {
+
+ChunkNode::ChunkNode(std::int32_t index, std::uint32_t id)
+    : DataNode(index), id(static_cast<std::uint16_t>(id & 0xFFFFu)) {}
+
+void ChunkNode::writeInt(std::int32_t value) {
+    const auto v = static_cast<std::uint32_t>(value);
+    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                                   static_cast<std::uint8_t>(v >> 16),
+                                   static_cast<std::uint8_t>(v >> 24)};
+    appendData(bytes, 4);
+}
+
+void ChunkNode::appendData(const void* data, std::uint32_t size) {
+    auto* item = new DataNode(static_cast<std::int32_t>(list.count + 1), size);
+    if (size) std::memcpy(item->bytes, data, size);
+    list.insert(item);
+}
+
+void ChunkNode::assemble() {
+    // Items stand from head to tail in position order (every item is added at
+    // position count + 1), so one walk from the head visits them in order and
+    // assembling stays linear in the number of items.
+    std::uint64_t total = 6;
+    for (ListNode* node = list.head; node; node = node->next)
+        total += static_cast<DataNode*>(node)->size;
+    delete[] bytes;
+    size = static_cast<std::uint32_t>(total);
+    bytes = new std::uint8_t[size];
+    bytes[0] = static_cast<std::uint8_t>(id);
+    bytes[1] = static_cast<std::uint8_t>(id >> 8);
+    for (int i = 0; i < 4; ++i) bytes[2 + i] = static_cast<std::uint8_t>(size >> (8 * i));
+    std::uint8_t* out = bytes + 6;
+    for (ListNode* node = list.head; node; node = node->next) {
+        auto* item = static_cast<DataNode*>(node);
+        if (item->size) std::memcpy(out, item->bytes, item->size);
+        out += item->size;
+    }
+    list.clear();
+}
+
+}  // namespace vst

@@ -1,0 +1,158 @@
+#include "chunks/TBWriteStream.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "objects/HostObject.h"
+#include "objects/ReferenceTable.h"
+#include "platform/Platform.h"
+
+namespace vst {
+
+namespace {
+constexpr char kUnfinishedMessage[] = "TBWriteStream.finish - chunk not finished";
+
+std::uint32_t readSize(const std::uint8_t* chunk) {
+    return static_cast<std::uint32_t>(chunk[2]) | static_cast<std::uint32_t>(chunk[3]) << 8 |
+           static_cast<std::uint32_t>(chunk[4]) << 16 | static_cast<std::uint32_t>(chunk[5]) << 24;
+}
+}  // namespace
+
+TBWriteStream::TBWriteStream(IStreamOwner* owner) : owner(owner) {}
+
+TBWriteStream::~TBWriteStream() {
+    delete referenceTable;
+    referenceTable = nullptr;
+    objects.clear();
+    destroyTree();
+}
+
+HResult TBWriteStream::QueryInterface(const Guid& iid, void** out) {
+    if (!out) return E_NOINTERFACE;
+    if (iid == IID_IUnknown || iid == IID_IWriteStream) {
+        *out = static_cast<IWriteStream*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+std::int32_t TBWriteStream::AddRef() { return platform::atomicIncrement(&refCount); }
+
+std::int32_t TBWriteStream::Release() {
+    // Destruction is decided by the value this decrement produced, never by
+    // a second read of the count.
+    const std::int32_t count = platform::atomicDecrement(&refCount);
+    if (count == 0) delete this;
+    return count;
+}
+
+void TBWriteStream::start(std::uint32_t rootId) {
+    destroyTree();
+    root = new ChunkNode(0, rootId);
+    current = root;
+    if ((flags & kFlagOwnerChunks) && owner) {
+        if (IObjectServices* services = owner->objectServices())
+            embedChunk(services->preparedChunk(0));
+    }
+}
+
+std::uint8_t* TBWriteStream::finish(std::uint32_t* length) {
+    if (!hasTree()) return nullptr;
+    if (current != root) {
+        postUnfinishedMessage();
+        destroyTree();
+        if (length) *length = 0;
+        return nullptr;
+    }
+    if ((flags & kFlagOwnerChunks) && owner) {
+        if (IObjectServices* services = owner->objectServices())
+            embedChunk(services->preparedChunk(1));
+    }
+    root->assemble();
+    const std::uint32_t size = root->size;
+    auto* block = static_cast<std::uint8_t*>(platform::fixedAlloc(size));
+    if (block) std::memcpy(block, root->bytes, size);
+    destroyTree();
+    if (block && length) *length = size;
+    return block;
+}
+
+ReferenceTable* TBWriteStream::setReferenceTable(std::int32_t enable) {
+    delete referenceTable;
+    referenceTable = enable ? new ReferenceTable() : nullptr;
+    return referenceTable;
+}
+
+void TBWriteStream::clearObjects() { objects.clear(); }
+
+void TBWriteStream::setFlags(std::int32_t value) { flags = value; }
+
+void TBWriteStream::beginChunk(std::uint32_t id) { ChunkWriter::beginChunk(id); }
+
+void TBWriteStream::endChunk() { ChunkWriter::endChunk(); }
+
+void TBWriteStream::writeInt(std::int32_t value) { ChunkWriter::writeInt(value); }
+
+void TBWriteStream::writeData(const void* data, std::uint32_t count) {
+    ChunkWriter::writeData(data, count);
+}
+
+void TBWriteStream::writeString(const char* text) { ChunkWriter::writeString(text); }
+
+void TBWriteStream::embedChunk(const std::uint8_t* chunk) {
+    if (!hasTree() || !chunk) return;
+    const std::uint32_t size = readSize(chunk);
+    if (size < 6) return;  // not a chunk: there is nothing sound to embed
+    auto* node = new ChunkNode(static_cast<std::int32_t>(current->list.count + 1),
+                               static_cast<std::uint32_t>(chunk[0] | chunk[1] << 8));
+    node->size = size;
+    node->bytes = new std::uint8_t[size];
+    std::memcpy(node->bytes, chunk, size);
+    node->parent = current;
+    current->list.append(node);
+}
+
+IObjectServices* TBWriteStream::ownerServices() {
+    return owner ? owner->objectServices() : nullptr;
+}
+
+void TBWriteStream::writeNameChunk(const char* name) {
+    if (!hasTree()) return;
+    IWriteStream& stream = *this;
+    stream.beginChunk(1);
+    stream.writeString(name);
+    stream.endChunk();
+}
+
+void TBWriteStream::postUnfinishedMessage() {
+    if (!owner) return;
+    IMessageServices* services = owner->messageServices();
+    MessageLog* log = services ? services->messageLog(kStreamMessageCategory) : nullptr;
+    if (!log) return;
+    MessageList* list = log->lists;
+    while (list && list->key != kStreamMessageListKey) list = list->next;
+    if (!list) return;
+
+    const std::size_t textLength = std::strlen(kUnfinishedMessage) + 1;
+    auto* record = static_cast<MessageRecord*>(
+        platform::fixedAlloc(offsetof(MessageRecord, textData) + textLength));
+    auto* link = static_cast<MessageLink*>(platform::fixedAlloc(sizeof(MessageLink)));
+    if (!record || !link) {
+        platform::fixedFree(record);
+        platform::fixedFree(link);
+        return;
+    }
+    record->code = 0;
+    record->value = 0;
+    record->object = nullptr;
+    std::memcpy(record->textData, kUnfinishedMessage, textLength);
+    record->text = record->textData;
+    link->code = 0;
+    link->record = record;
+    link->next = list->first;
+    list->first = link;
+}
+
+}  // namespace vst

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds everything with warnings as errors and runs every test, then builds
+# and runs the whole suite once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+#   scripts/test.sh              both runs
+#   scripts/test.sh --no-sanitize  only the first run
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=$(nproc 2>/dev/null || echo 2)
+sanitize=1
+[ "${1:-}" = "--no-sanitize" ] && sanitize=0
+
+run_suite() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -DVST_WARNINGS_AS_ERRORS=ON "$@" >/dev/null
+    cmake --build "$dir" -j "$jobs"
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600
+}
+
+echo "== build and test (warnings as errors)"
+run_suite build/ci -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+if [ "$sanitize" = 1 ]; then
+    echo "== build and test under AddressSanitizer + UndefinedBehaviorSanitizer"
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        run_suite build/ci-asan -DCMAKE_BUILD_TYPE=Debug -DVST_SANITIZE=ON -DVST_BUILD_BENCHMARKS=OFF
+fi

@@ -1,0 +1,220 @@
+#include "classes/RealClass.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+#include "chunks/IWriteStream.h"
+#include "compiler/SourceCursor.h"
+
+namespace vst {
+
+namespace {
+
+static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<float>::is_iec559,
+              "reals are stored as IEEE 754 values");
+
+bool isRealChar(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 'e'; }
+
+// Rough decimal magnitude (the power of ten of the first significant digit)
+// of a number that matched the decimal form "-d.de-d"; saturates instead of
+// overflowing. Used only to tell an overflow from an underflow.
+std::int64_t decimalMagnitude(const char* p, const char* end) {
+    constexpr std::int64_t kLimit = std::int64_t{1} << 40;
+    if (p < end && *p == '-') ++p;
+    std::int64_t integerDigits = 0;
+    std::int64_t leadingFractionZeros = 0;
+    bool significant = false;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+        if (*p != '0') significant = true;
+        if (significant && integerDigits < kLimit) ++integerDigits;
+    }
+    if (p < end && *p == '.') {
+        for (++p; p < end && *p >= '0' && *p <= '9'; ++p) {
+            if (*p != '0') significant = true;
+            if (!significant && integerDigits == 0 && leadingFractionZeros < kLimit)
+                ++leadingFractionZeros;
+        }
+    }
+    std::int64_t exponent = 0;
+    if (p < end && *p == 'e') {
+        ++p;
+        const bool negative = p < end && *p == '-';
+        if (negative) ++p;
+        for (; p < end && *p >= '0' && *p <= '9'; ++p)
+            if (exponent < kLimit) exponent = exponent * 10 + (*p - '0');
+        if (negative) exponent = -exponent;
+    }
+    const std::int64_t base = integerDigits > 0 ? integerDigits - 1 : -(leadingFractionZeros + 1);
+    return base + exponent;
+}
+
+// The value of a token the way atof reads it: the longest beginning of the
+// form [-]digits[.digits][e[-]digits], 0 when there is none, infinity or zero
+// when the number is beyond the range of a double. Reads only [begin, end) and
+// ignores the locale.
+double convertToken(const char* begin, const char* end) {
+    double value = 0.0;
+    const std::from_chars_result result = std::from_chars(begin, end, value);
+    if (result.ec == std::errc()) return value;
+    if (result.ec != std::errc::result_out_of_range) return 0.0;
+    const bool negative = *begin == '-';
+    const double magnitude = decimalMagnitude(begin, result.ptr) > 0
+                                 ? std::numeric_limits<double>::infinity()
+                                 : 0.0;
+    return negative ? -magnitude : magnitude;
+}
+
+// Rounds to single precision; values that round beyond the largest float
+// become infinite.
+float toFloat(double value) {
+    // Halfway between the largest float and the next power of two: from here
+    // on, round-to-nearest-even gives infinity.
+    const double overflowAt = std::ldexp(0x1.ffffffp0, 127);
+    if (value >= overflowAt) return std::numeric_limits<float>::infinity();
+    if (value <= -overflowAt) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+void storeLittleEndian(std::uint64_t bits, int count, std::uint8_t* out) {
+    for (int i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+}
+
+std::uint64_t loadLittleEndian(const std::uint8_t* in, int count) {
+    std::uint64_t bits = 0;
+    for (int i = 0; i < count; ++i) bits |= static_cast<std::uint64_t>(in[i]) << (8 * i);
+    return bits;
+}
+
+// Writes value with `precision` significant digits into out (at least 64
+// bytes), in fixed or exponent notation, whichever is shorter with all those
+// digits (fixed on a tie); then trailing fraction zeros and a trailing point
+// are dropped. The exponent form has no "+" and no leading zeros (1e20,
+// 1.5e-7), so that parse reads it back.
+void formatReal(double value, int precision, char* out) {
+    if (std::isnan(value)) {
+        std::strcpy(out, "nan");
+        return;
+    }
+    if (std::isinf(value)) {
+        std::strcpy(out, value < 0 ? "-inf" : "inf");
+        return;
+    }
+    // Correctly rounded digits and exponent, independent of the locale.
+    char scientific[48];
+    const std::to_chars_result sci = std::to_chars(scientific, scientific + sizeof(scientific),
+                                                   value, std::chars_format::scientific,
+                                                   precision - 1);
+    *sci.ptr = '\0';
+
+    const char* p = scientific;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    char digits[24];
+    int digitCount = 0;
+    for (; *p != 'e'; ++p)
+        if (*p != '.') digits[digitCount++] = *p;
+    // The exponent part is "e", a sign and at least two digits: e+05, e-324.
+    ++p;
+    const bool negativeExponent = *p++ == '-';
+    int exponent = 0;
+    for (; *p; ++p) exponent = exponent * 10 + (*p - '0');
+    if (negativeExponent) exponent = -exponent;
+    int significant = digitCount;
+    while (significant > 1 && digits[significant - 1] == '0') --significant;
+
+    // Lengths of both notations with every one of the `precision` digits,
+    // the sign left out since both carry it.
+    int exponentDigits = 1;
+    for (int rest = std::abs(exponent); rest >= 10; rest /= 10) ++exponentDigits;
+    const int exponentLength = precision + (precision > 1 ? 1 : 0) + 1 + (exponent < 0 ? 1 : 0) + exponentDigits;
+    int fixedLength;
+    if (exponent >= 0)
+        fixedLength = exponent + 1 >= precision ? exponent + 1 : precision + 1;
+    else
+        fixedLength = 2 + (-exponent - 1) + precision;
+
+    char* o = out;
+    if (negative) *o++ = '-';
+    if (fixedLength <= exponentLength) {
+        if (exponent >= 0) {
+            for (int i = 0; i <= exponent; ++i) *o++ = i < significant ? digits[i] : '0';
+            if (significant > exponent + 1) {
+                *o++ = '.';
+                for (int i = exponent + 1; i < significant; ++i) *o++ = digits[i];
+            }
+        } else {
+            *o++ = '0';
+            *o++ = '.';
+            for (int i = 0; i < -exponent - 1; ++i) *o++ = '0';
+            for (int i = 0; i < significant; ++i) *o++ = digits[i];
+        }
+    } else {
+        *o++ = digits[0];
+        if (significant > 1) {
+            *o++ = '.';
+            for (int i = 1; i < significant; ++i) *o++ = digits[i];
+        }
+        *o++ = 'e';
+        if (exponent < 0) *o++ = '-';
+        o = std::to_chars(o, o + 8, std::abs(exponent)).ptr;
+    }
+    *o = '\0';
+}
+
+}  // namespace
+
+RealClass::RealClass(std::int32_t isDouble) : formatText{}, isDouble(isDouble ? 1 : 0) {}
+
+int RealClass::parse(SourceCursor& cursor, IWriteStream& stream) {
+    cursor.skipWhitespace();
+    const char* begin = cursor.pos;
+    const char* end = begin;
+    while (isRealChar(*end)) ++end;
+    if (end == begin || !isDelimiter(*end)) return 0;
+
+    const double value = convertToken(begin, end);
+    cursor.pos = end;
+
+    std::uint8_t bytes[8];
+    if (isDouble) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof(bits));
+        storeLittleEndian(bits, 8, bytes);
+        stream.writeData(bytes, 8);
+    } else {
+        const float single = toFloat(value);
+        std::uint32_t bits;
+        std::memcpy(&bits, &single, sizeof(bits));
+        storeLittleEndian(bits, 4, bytes);
+        stream.writeData(bytes, 4);
+    }
+    return 1;
+}
+
+int RealClass::format(const std::uint8_t*& readPos, const char*& text) {
+    double value;
+    int precision;
+    if (isDouble) {
+        const std::uint64_t bits = loadLittleEndian(readPos, 8);
+        std::memcpy(&value, &bits, sizeof(value));
+        readPos += 8;
+        precision = 12;
+    } else {
+        const std::uint32_t bits = static_cast<std::uint32_t>(loadLittleEndian(readPos, 4));
+        float single;
+        std::memcpy(&single, &bits, sizeof(single));
+        value = single;
+        readPos += 4;
+        precision = 10;
+    }
+    formatReal(value, precision, formatText);
+    text = formatText;
+    return 1;
+}
+
+}  // namespace vst

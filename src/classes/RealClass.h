@@ -1,0 +1,23 @@
+// Decimal numbers stored as 4-byte ("float") or 8-byte ("double") IEEE 754
+// values, little-endian.
+#pragma once
+
+#include <cstdint>
+
+#include "classes/ValueClass.h"
+
+namespace vst {
+
+class RealClass : public virtual ValueClass {
+public:
+    explicit RealClass(std::int32_t isDouble);
+
+    const char* name() const override { return isDouble ? "double" : "float"; }
+    int parse(SourceCursor& cursor, IWriteStream& stream) override;
+    int format(const std::uint8_t*& readPos, const char*& text) override;
+
+    char formatText[128];
+    std::int32_t isDouble;
+};
+
+}  // namespace vst

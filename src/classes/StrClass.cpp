@@ -1,0 +1,63 @@
+#include "classes/StrClass.h"
+
+#include <cstring>
+
+#include "chunks/IWriteStream.h"
+#include "compiler/SourceCursor.h"
+
+namespace vst {
+
+namespace {
+
+const char kNul = '\0';
+
+void writeRange(IWriteStream& stream, const char* begin, const char* end) {
+    stream.writeData(begin, static_cast<std::uint32_t>(end - begin));
+}
+
+}  // namespace
+
+int StrClass::parse(SourceCursor& cursor, IWriteStream& stream) {
+    cursor.skipWhitespace();
+    if (cursor.peek() == '"') return parseQuoted(cursor, stream);
+
+    // A bare token runs to the next delimiter; quotes inside it are ordinary
+    // characters. It may be empty and never fails.
+    const char* begin = cursor.pos;
+    cursor.scanName();
+    writeRange(stream, begin, cursor.pos);
+    stream.writeData(&kNul, 1);
+    return 1;
+}
+
+// Everything between the quotes stands for itself, line ends and delimiters
+// included, except that a doubled quote stands for one quote. The text is
+// written piece by piece, each piece ending with the first quote of a pair.
+int StrClass::parseQuoted(SourceCursor& cursor, IWriteStream& stream) {
+    ++cursor.pos;  // the opening quote
+    for (;;) {
+        const char* quote = std::strchr(cursor.pos, '"');
+        if (!quote) return 0;
+        if (quote[1] != '"') {
+            writeRange(stream, cursor.pos, quote);
+            cursor.pos = quote + 1;
+            break;
+        }
+        writeRange(stream, cursor.pos, quote + 1);
+        cursor.pos = quote + 2;
+    }
+    if (!isDelimiter(cursor.peek())) return 0;
+    stream.writeData(&kNul, 1);
+    return 1;
+}
+
+int StrClass::format(const std::uint8_t*& readPos, const char*& text) {
+    const char* source = reinterpret_cast<const char*>(readPos);
+    const std::size_t length = std::strlen(source);
+    lastCopy.assign(source, length);
+    readPos += length + 1;
+    text = lastCopy.c_str();
+    return 1;
+}
+
+}  // namespace vst

@@ -1,0 +1,27 @@
+// Text, written as a bare token or in double quotes (a doubled quote stands
+// for one quote character), stored as its characters and a NUL byte.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "classes/ValueClass.h"
+
+namespace vst {
+
+class StrClass : public virtual ValueClass {
+public:
+    StrClass() = default;
+
+    const char* name() const override { return "str"; }
+    int parse(SourceCursor& cursor, IWriteStream& stream) override;
+    int format(const std::uint8_t*& readPos, const char*& text) override;
+
+    // The text handed out by the last format; reused from call to call.
+    std::string lastCopy;
+
+private:
+    static int parseQuoted(SourceCursor& cursor, IWriteStream& stream);
+};
+
+}  // namespace vst

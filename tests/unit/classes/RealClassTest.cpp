@@ -1,0 +1,217 @@
+#include "classes/RealClass.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <sstream>
+#include <string>
+
+#include "ValueTestSupport.h"
+
+namespace vst {
+namespace {
+
+using test::Bytes;
+
+Bytes hexBytes(const std::string& text) {
+    Bytes bytes;
+    std::istringstream in(text);
+    unsigned value;
+    while (in >> std::hex >> value) bytes.push_back(static_cast<std::uint8_t>(value));
+    return bytes;
+}
+
+Bytes bytesOfDouble(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    Bytes bytes;
+    for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+    return bytes;
+}
+
+Bytes bytesOfFloat(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    Bytes bytes;
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+    return bytes;
+}
+
+class RealClassTest : public ::testing::Test {
+protected:
+    RealClass single{0};
+    RealClass dbl{1};
+};
+
+TEST_F(RealClassTest, NamesFollowThePrecision) {
+    EXPECT_STREQ(single.name(), "float");
+    EXPECT_STREQ(dbl.name(), "double");
+}
+
+struct ParseCase {
+    const char* text;
+    double value;
+    char stop = '\0';
+};
+
+// Every accepted token is converted the way atof reads its beginning.
+TEST_F(RealClassTest, ParsesTheConvertibleBeginningOfTheToken) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const ParseCase cases[] = {
+        {"1.5", 1.5},
+        {"-2", -2.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"1e-3", 1e-3},
+        {"0.1", 0.1},
+        {"-", 0.0},
+        {"e", 0.0},
+        {".", 0.0},
+        {"-e5", 0.0},
+        {"1-2", 1.0},
+        {"1.2.3", 1.2},
+        {"1e", 1.0},
+        {"1e-", 1.0},
+        {"2e3e4", 2000.0},
+        {"  \n7.25 Next", 7.25, ' '},
+        {"1.5,2.5}", 1.5, ','},
+        {"3/>", 3.0, '/'},
+        {"1e400", inf},
+        {"-1e400", -inf},
+        {"1e-400", 0.0},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const test::ParseOutcome asDouble = test::parseWith(dbl, c.text);
+        ASSERT_TRUE(asDouble.ok);
+        EXPECT_EQ(asDouble.bytes, bytesOfDouble(c.value));
+        EXPECT_EQ(asDouble.stoppedOn, c.stop);
+        const test::ParseOutcome asFloat = test::parseWith(single, c.text);
+        ASSERT_TRUE(asFloat.ok);
+        EXPECT_EQ(asFloat.bytes, bytesOfFloat(static_cast<float>(c.value)));
+    }
+}
+
+TEST_F(RealClassTest, WritesLittleEndianIeeeValues) {
+    EXPECT_EQ(test::parseWith(single, "1.5").bytes, hexBytes("00 00 C0 3F"));
+    EXPECT_EQ(test::parseWith(dbl, "1.5").bytes, hexBytes("00 00 00 00 00 00 F8 3F"));
+    EXPECT_EQ(test::parseWith(single, "-2").bytes, hexBytes("00 00 00 C0"));
+    EXPECT_EQ(test::parseWith(single, "0.1").bytes, hexBytes("CD CC CC 3D"));
+    EXPECT_EQ(test::parseWith(dbl, "0.1").bytes, hexBytes("9A 99 99 99 99 99 B9 3F"));
+}
+
+TEST_F(RealClassTest, RejectsMissingValuesAndForeignCharacters) {
+    const char* const texts[] = {"1.5f", "1E3", "1e+3", "+1", "", "   ", "/", ",", "1.5\"", "0x10", "inf",
+                                 "\v1"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        for (RealClass* cls : {&single, &dbl}) {
+            const test::ParseOutcome outcome = test::parseWith(*cls, text);
+            EXPECT_FALSE(outcome.ok);
+            EXPECT_TRUE(outcome.bytes.empty());
+        }
+    }
+}
+
+// The conversion sees the whole token however long it is, and nothing after it.
+TEST_F(RealClassTest, LongTokensKeepTheirValue) {
+    const std::string manyZeros(400, '0');
+    EXPECT_EQ(test::parseWith(dbl, "0." + manyZeros + "1").bytes, bytesOfDouble(0.0));
+    EXPECT_EQ(test::parseWith(dbl, "1" + manyZeros).bytes,
+              bytesOfDouble(std::numeric_limits<double>::infinity()));
+    EXPECT_EQ(test::parseWith(dbl, "1" + manyZeros + "e-398").bytes, bytesOfDouble(100.0));
+    EXPECT_EQ(test::parseWith(dbl, "0." + manyZeros + "25e401").bytes, bytesOfDouble(2.5));
+    EXPECT_EQ(test::parseWith(dbl, "-0." + manyZeros + "1").bytes, bytesOfDouble(-0.0));
+    EXPECT_EQ(test::parseWith(dbl, "1 e5").bytes, bytesOfDouble(1.0));
+}
+
+TEST_F(RealClassTest, FloatRoundsAtTheEdgeOfItsRange) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float max = std::numeric_limits<float>::max();
+    EXPECT_EQ(test::parseWith(single, "3.4028235e38").bytes, bytesOfFloat(max));
+    EXPECT_EQ(test::parseWith(single, "3.40282356e38").bytes, bytesOfFloat(max));
+    EXPECT_EQ(test::parseWith(single, "3.4028236e38").bytes, bytesOfFloat(inf));
+    EXPECT_EQ(test::parseWith(single, "-1e39").bytes, bytesOfFloat(-inf));
+    EXPECT_EQ(test::parseWith(single, "1e-50").bytes, bytesOfFloat(0.0f));
+}
+
+TEST_F(RealClassTest, FormatsWithTheShorterNotation) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case doubles[] = {
+        {0.1, "0.1"},
+        {1.5, "1.5"},
+        {-2.0, "-2"},
+        {0.0, "0"},
+        {100.0, "100"},
+        {1.0 / 3.0, "0.333333333333"},
+        {2.0 / 3.0, "0.666666666667"},
+        {123456789012345.0, "123456789012000"},
+        {1e15, "1000000000000000"},  // both notations are 16 characters: fixed
+        {1e16, "1e16"},
+        {1e20, "1e20"},
+        {999999999999.9, "1000000000000"},  // rounding carries into a new digit
+        {0.001, "0.001"},                  // both notations are 16 characters: fixed
+        {0.0001, "1e-4"},
+        {1.5e-7, "1.5e-7"},
+        {-1.5e-7, "-1.5e-7"},
+        {1.7976931348623157e308, "1.79769313486e308"},
+        {4.9406564584124654e-324, "4.94065645841e-324"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+        {-std::numeric_limits<double>::infinity(), "-inf"},
+        {std::numeric_limits<double>::quiet_NaN(), "nan"},
+    };
+    for (const Case& c : doubles) {
+        SCOPED_TRACE(c.text);
+        const test::FormatOutcome outcome = test::formatWith(dbl, bytesOfDouble(c.value));
+        ASSERT_TRUE(outcome.ok);
+        EXPECT_EQ(outcome.text, c.text);
+        EXPECT_EQ(outcome.advanced, 8u);
+    }
+
+    struct FloatCase {
+        const char* bytes;
+        const char* text;
+    };
+    const FloatCase floats[] = {
+        {"CD CC CC 3D", "0.1000000015"},
+        {"00 00 C0 3F", "1.5"},
+        {"00 00 80 4B", "16777216"},
+        {"00 00 00 C0", "-2"},
+        {"FF FF 7F 7F", "3.402823466e38"},
+        {"00 00 00 00", "0"},
+    };
+    for (const FloatCase& c : floats) {
+        SCOPED_TRACE(c.text);
+        const test::FormatOutcome outcome = test::formatWith(single, hexBytes(c.bytes));
+        ASSERT_TRUE(outcome.ok);
+        EXPECT_EQ(outcome.text, c.text);
+        EXPECT_EQ(outcome.advanced, 4u);
+    }
+}
+
+// Every finite text that format makes is one that parse reads back to the
+// value that formats the same way again.
+TEST_F(RealClassTest, FormattedTextParsesBack) {
+    const double values[] = {0.1, -2.5, 1e20, 1.5e-7, 1e-300, 6.02214076e23, 1.7976931348623157e308,
+                             4.9406564584124654e-324, 12345.678, -0.0};
+    for (double value : values) {
+        SCOPED_TRACE(value);
+        const std::string text = test::formatWith(dbl, bytesOfDouble(value)).text;
+        const test::ParseOutcome parsed = test::parseWith(dbl, text);
+        ASSERT_TRUE(parsed.ok) << text;
+        EXPECT_EQ(test::formatWith(dbl, parsed.bytes).text, text);
+
+        if (!(value > -3e38 && value < 3e38)) continue;  // no float of that size
+        const std::string floatText = test::formatWith(single, bytesOfFloat(static_cast<float>(value))).text;
+        const test::ParseOutcome floatParsed = test::parseWith(single, floatText);
+        ASSERT_TRUE(floatParsed.ok) << floatText;
+        EXPECT_EQ(floatParsed.bytes, bytesOfFloat(static_cast<float>(value))) << floatText;
+    }
+}
+
+}  // namespace
+}  // namespace vst

@@ -1,0 +1,31 @@
+// A second name for an existing class: parse and format are handed on to it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "classes/ValueClass.h"
+
+namespace vst {
+
+class AliasClass : public virtual ValueClass {
+public:
+    // Binds to target as it is now; a class registered later under the
+    // target's name does not change the alias.
+    AliasClass(const char* name, ValueClass* target);
+
+    const char* name() const override { return className.c_str(); }
+    int parse(SourceCursor& cursor, IWriteStream& stream) override;
+    int format(const std::uint8_t*& readPos, const char*& text) override;
+
+    ValueClass* target;  // owned by the registry
+    std::string className;
+
+private:
+    // The first class along the chain of aliases that is not itself an alias.
+    // Handing on to it directly gives the same result as handing on alias by
+    // alias, without one nested call per alias of a long chain.
+    ValueClass* handler_;
+};
+
+}  // namespace vst

@@ -1,0 +1,51 @@
+#include "classes/ArrayClass.h"
+
+#include "classes/StructClass.h"
+#include "compiler/SourceCursor.h"
+
+namespace vst {
+
+ArrayClass::ArrayClass(const char* name, ValueClass* elementClass, std::int32_t count)
+    : elementClass(elementClass), count(count), className(name ? name : "") {}
+
+int ArrayClass::parse(SourceCursor& cursor, IWriteStream& stream) {
+    ValueDepthGuard depth(cursor);
+    if (!depth.entered()) return 0;
+
+    cursor.skipWhitespace();
+    if (cursor.peek() != '{') return 0;
+    ++cursor.pos;
+    if (count <= 0) {
+        cursor.skipWhitespace();
+        if (cursor.peek() != '}') return 0;
+        ++cursor.pos;
+        return 1;
+    }
+    if (!elementClass) return 0;
+    for (std::int32_t i = 1; i <= count; ++i) {
+        if (!elementClass->parse(cursor, stream)) return 0;
+        cursor.skipWhitespace();
+        if (cursor.peek() != (i < count ? ',' : '}')) return 0;
+        ++cursor.pos;
+    }
+    return 1;
+}
+
+int ArrayClass::format(const std::uint8_t*& readPos, const char*& text) {
+    FormatDepthGuard depth;
+    if (!depth.entered()) return 0;
+
+    formatBuffer.assign("{");
+    if (count <= 0) formatBuffer.append("}");
+    if (count > 0 && !elementClass) return 0;
+    for (std::int32_t i = 1; i <= count; ++i) {
+        const char* elementText = nullptr;
+        if (!elementClass->format(readPos, elementText)) return 0;
+        formatBuffer.append(elementText);
+        formatBuffer.append(i < count ? "," : "}");
+    }
+    text = formatBuffer.text;
+    return 1;
+}
+
+}  // namespace vst

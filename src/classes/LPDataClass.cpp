@@ -1,0 +1,78 @@
+#include "classes/LPDataClass.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "chunks/IWriteStream.h"
+#include "compiler/SourceCursor.h"
+
+namespace vst {
+
+namespace {
+
+// The value of a hexadecimal digit, or -1 for any other character.
+int digitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+constexpr char kDigits[] = "0123456789abcdef";
+
+// The largest byte count whose text (two characters per byte) still fits a
+// TextBuffer, whose capacity is a signed 32-bit number.
+constexpr std::uint32_t kMaxFormatBytes = 0x3FFFFFFF;
+
+}  // namespace
+
+int LPDataClass::parse(SourceCursor& cursor, IWriteStream& stream) {
+    cursor.skipWhitespace();
+    const char* digits = cursor.pos;
+    const char* end = digits;
+    while (!isDelimiter(*end)) ++end;
+    const std::size_t length = static_cast<std::size_t>(end - digits);
+    if (length % 2 != 0) return 0;  // the last high digit has no low digit
+    const std::size_t count = length / 2;
+    if (count > UINT32_MAX) return 0;
+
+    // Everything is checked before anything is written, so a failed value
+    // leaves the chunk as it was.
+    std::vector<std::uint8_t> bytes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int high = digitValue(digits[2 * i]);
+        const int low = digitValue(digits[2 * i + 1]);
+        if (high < 0 || low < 0) return 0;
+        bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
+    }
+    cursor.pos = end;  // the delimiter is left for the caller
+
+    stream.writeInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(count)));
+    if (count) stream.writeData(bytes.data(), static_cast<std::uint32_t>(count));
+    return 1;
+}
+
+int LPDataClass::format(const std::uint8_t*& readPos, const char*& text) {
+    formatBuffer.assign("");
+    const std::uint32_t count = static_cast<std::uint32_t>(readPos[0]) |
+                                static_cast<std::uint32_t>(readPos[1]) << 8 |
+                                static_cast<std::uint32_t>(readPos[2]) << 16 |
+                                static_cast<std::uint32_t>(readPos[3]) << 24;
+    readPos += 4;
+    // A count whose text could not be held is not a value this class wrote.
+    if (count > kMaxFormatBytes) return 0;
+    formatBuffer.resize(static_cast<std::int32_t>(2 * count));
+
+    char* out = formatBuffer.text;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        out[2 * i] = kDigits[readPos[i] >> 4];
+        out[2 * i + 1] = kDigits[readPos[i] & 0x0F];
+    }
+    out[2 * static_cast<std::size_t>(count)] = '\0';
+
+    readPos += count;
+    text = formatBuffer.text;
+    return 1;
+}
+
+}  // namespace vst

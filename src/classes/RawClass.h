@@ -1,0 +1,29 @@
+// A value of any registered class, named in angle brackets in front of it:
+// "<int>5", "<str>text", or "<void>" for no value at all.
+#pragma once
+
+#include <cstdint>
+
+#include "classes/ValueClass.h"
+
+namespace vst {
+
+class CompilerContext;
+
+class RawClass : public virtual ValueClass {
+public:
+    explicit RawClass(CompilerContext& context) : context(context) {}
+
+    const char* name() const override { return "raw"; }
+    // Reads "<", a class name, ">" and then lets the named class read its
+    // value. Raw values nest ("<raw><raw><int>1"), so the nesting is counted
+    // on the cursor and fails beyond kMaxValueDepth.
+    int parse(SourceCursor& cursor, IWriteStream& stream) override;
+    // A raw value does not record its class, so it cannot be formatted:
+    // always fails without moving readPos.
+    int format(const std::uint8_t*& readPos, const char*& text) override;
+
+    CompilerContext& context;  // not owned; gives the class registry
+};
+
+}  // namespace vst

@@ -1,0 +1,51 @@
+#include "classes/StructClass.h"
+
+#include "compiler/SourceCursor.h"
+
+namespace vst {
+
+thread_local std::uint32_t FormatDepthGuard::depth_ = 0;
+
+StructClass::StructClass(const char* name) : className(name ? name : "") {}
+
+void StructClass::addMember(ChunkParam* member) { members.append(member); }
+
+int StructClass::parse(SourceCursor& cursor, IWriteStream& stream) {
+    ValueDepthGuard depth(cursor);
+    if (!depth.entered()) return 0;
+
+    cursor.skipWhitespace();
+    if (cursor.peek() != '{') return 0;
+    ++cursor.pos;
+    if (!members.first()) {
+        cursor.skipWhitespace();
+        if (cursor.peek() != '}') return 0;
+        ++cursor.pos;
+        return 1;
+    }
+    for (const ChunkParam* member = members.first(); member; member = member->next.get()) {
+        if (!member->valueClass || !member->valueClass->parse(cursor, stream)) return 0;
+        cursor.skipWhitespace();
+        if (cursor.peek() != (member->next ? ',' : '}')) return 0;
+        ++cursor.pos;
+    }
+    return 1;
+}
+
+int StructClass::format(const std::uint8_t*& readPos, const char*& text) {
+    FormatDepthGuard depth;
+    if (!depth.entered()) return 0;
+
+    formatBuffer.assign("{");
+    if (!members.first()) formatBuffer.append("}");
+    for (const ChunkParam* member = members.first(); member; member = member->next.get()) {
+        const char* memberText = nullptr;
+        if (!member->valueClass || !member->valueClass->format(readPos, memberText)) return 0;
+        formatBuffer.append(memberText);
+        formatBuffer.append(member->next ? "," : "}");
+    }
+    text = formatBuffer.text;
+    return 1;
+}
+
+}  // namespace vst

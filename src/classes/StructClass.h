@@ -1,0 +1,50 @@
+// A fixed sequence of members of registered classes, written in braces and
+// separated by commas, stored back to back without padding.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "classes/TextBuffer.h"
+#include "classes/ValueClass.h"
+#include "compiler/ChunkDef.h"
+#include "compiler/SourceCursor.h"
+
+namespace vst {
+
+// Counts, on this thread, how many structure and array formats are running
+// around the current one, for as long as it lives. A class may contain itself
+// (a structure is registered before its members are read), and such a class
+// can only be formatted by recursing without end; beyond kMaxValueDepth
+// entered() is false and the format fails instead.
+class FormatDepthGuard {
+public:
+    FormatDepthGuard() { ++depth_; }
+    ~FormatDepthGuard() { --depth_; }
+    FormatDepthGuard(const FormatDepthGuard&) = delete;
+    FormatDepthGuard& operator=(const FormatDepthGuard&) = delete;
+    bool entered() const { return depth_ <= kMaxValueDepth; }
+
+private:
+    static thread_local std::uint32_t depth_;
+};
+
+class StructClass : public virtual ValueClass {
+public:
+    explicit StructClass(const char* name);
+
+    const char* name() const override { return className.c_str(); }
+    // Reads "{", the members' values separated by "," and "}". A structure
+    // without members reads "{}" (blanks allowed inside) and writes nothing.
+    int parse(SourceCursor& cursor, IWriteStream& stream) override;
+    // Gives "{v1,v2,...}" without blanks; "{}" without members.
+    int format(const std::uint8_t*& readPos, const char*& text) override;
+    // Takes ownership of the member and links it behind the last one.
+    virtual void addMember(ChunkParam* member);
+
+    ParamChain members;
+    std::string className;
+    TextBuffer formatBuffer;
+};
+
+}  // namespace vst

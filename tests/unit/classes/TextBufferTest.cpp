@@ -117,8 +117,8 @@ TEST(TextBuffer, OwnTextMayBeAppendedAndAssigned) {
     EXPECT_EQ(buffer.text, start + start);
 
     buffer.assign("hello world");
-    buffer.assign(buffer.text + 6);
-    EXPECT_STREQ(buffer.text, "world");
+    buffer.assign(buffer.text + 2);  // overlaps the text it replaces
+    EXPECT_STREQ(buffer.text, "llo world");
 }
 
 }  // namespace

@@ -51,6 +51,10 @@ PathKind pathKind(const char* path);
 // Renames `from` over `to`, replacing it atomically.
 bool replaceFile(const char* from, const char* to);
 bool removeFile(const char* path);
+// Whether the process may open the existing file at `path` for writing.
+bool isWritable(const char* path);
+// Gives the file `to` the access permissions of the file `from`.
+bool copyPermissions(const char* from, const char* to);
 // A process-unique number for building temporary file names.
 std::uint32_t processId();
 

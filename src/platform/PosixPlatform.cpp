@@ -100,6 +100,14 @@ bool replaceFile(const char* from, const char* to) { return std::rename(from, to
 
 bool removeFile(const char* path) { return ::unlink(path) == 0; }
 
+bool isWritable(const char* path) { return ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0; }
+
+bool copyPermissions(const char* from, const char* to) {
+    struct stat st;
+    if (::stat(from, &st) != 0) return false;
+    return ::chmod(to, st.st_mode & 07777) == 0;
+}
+
 std::uint32_t processId() { return static_cast<std::uint32_t>(::getpid()); }
 
 void* fixedAlloc(std::size_t bytes) { return std::malloc(bytes == 0 ? 1 : bytes); }

@@ -1,0 +1,3 @@
+#include "cli/FrontEnd.h"
+
+int main(int argc, char** argv) { return vst::runFrontEnd(argc, argv); }

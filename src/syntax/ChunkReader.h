@@ -8,21 +8,55 @@
 
 namespace vst {
 
+// What the walk found wrong with the data it was given.
+enum class ChunkProblem {
+    BadSize,  // a size field below 6, or reaching past the end of the buffer
+    TooDeep   // walks nested more than kMaxWalkDepth levels
+};
+
 class ChunkReader {
 public:
+    // The header of every chunk: 16-bit id and 32-bit size.
+    static constexpr std::int32_t kHeaderSize = 6;
+    // Nested walks (onChunk walking a payload, which walks a payload, ...)
+    // beyond this depth are refused, so that no data can exhaust the stack.
+    static constexpr std::int32_t kMaxWalkDepth = 1000;
+
     ChunkReader() = default;
     virtual ~ChunkReader() = default;
     ChunkReader(const ChunkReader&) = delete;
     ChunkReader& operator=(const ChunkReader&) = delete;
 
+    // Hands every chunk of the buffer to onChunk, in order. Each header is
+    // checked before its chunk is handed on: a size below 6 or beyond the
+    // bytes left ends the walk with onBadChunk(BadSize). Fewer than 6 bytes
+    // left after the last chunk are ignored.
     virtual void readChunks(const std::uint8_t* data, std::int32_t length);
+    // One chunk whose header the walk has checked: its size is at least 6
+    // and all of its bytes lie inside the buffer. The base does nothing.
     virtual void onChunk(const std::uint8_t* chunk);
+    // Replaces every entry of the id (low 16 bits) with one (id, first, second).
     virtual void setEntry(std::uint32_t id, std::uintptr_t first, std::uintptr_t second);
+    // Removes every entry of the id when the front-most one has this `first`.
     virtual void removeEntry(std::uint32_t id, std::uintptr_t first);
+    // The NUL-terminated string at the position; moves it past the NUL. The
+    // caller makes sure that the NUL lies inside the buffer.
     virtual const char* readString(const std::uint8_t*& position);
+    // The little-endian signed 32-bit value at the position, which is not
+    // moved. The caller makes sure that 4 bytes are there.
     virtual std::int32_t readInt(const std::uint8_t*& position);
 
     NodeList entries;  // PairNode entries keyed by chunk id
+
+protected:
+    // Called when the walk meets damaged data; the base ignores it.
+    virtual void onBadChunk(ChunkProblem problem);
+
+    // How many walks are running, the current one included.
+    std::int32_t walkDepth() const { return walkDepth_; }
+
+private:
+    std::int32_t walkDepth_ = 0;
 };
 
 }  // namespace vst

@@ -1,0 +1,80 @@
+#include "syntax/ChunkReader.h"
+
+#include "chunks/NodeKinds.h"
+
+namespace vst {
+
+namespace {
+
+std::uint32_t readU32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::int32_t entryKey(std::uint32_t id) { return static_cast<std::int32_t>(id & 0xFFFFu); }
+
+// Counts one running walk for as long as it lives.
+class WalkDepth {
+public:
+    explicit WalkDepth(std::int32_t& depth) : depth_(depth) { ++depth_; }
+    ~WalkDepth() { --depth_; }
+    WalkDepth(const WalkDepth&) = delete;
+    WalkDepth& operator=(const WalkDepth&) = delete;
+
+private:
+    std::int32_t& depth_;
+};
+
+}  // namespace
+
+void ChunkReader::readChunks(const std::uint8_t* data, std::int32_t length) {
+    if (!data || length < kHeaderSize) return;
+    if (walkDepth_ >= kMaxWalkDepth) {
+        onBadChunk(ChunkProblem::TooDeep);
+        return;
+    }
+    WalkDepth depth(walkDepth_);
+
+    std::int32_t offset = 0;
+    do {
+        const std::uint8_t* chunk = data + offset;
+        const std::uint32_t size = readU32(chunk + 2);
+        // A size below 6 would never advance the walk, one beyond the bytes
+        // left would lead it out of the buffer; neither tells where the next
+        // chunk starts, so the walk of this sequence ends here.
+        if (size < static_cast<std::uint32_t>(kHeaderSize) ||
+            size > static_cast<std::uint32_t>(length - offset)) {
+            onBadChunk(ChunkProblem::BadSize);
+            return;
+        }
+        onChunk(chunk);
+        offset += static_cast<std::int32_t>(size);
+    } while (offset <= length - kHeaderSize);
+}
+
+void ChunkReader::onChunk(const std::uint8_t*) {}
+
+void ChunkReader::onBadChunk(ChunkProblem) {}
+
+void ChunkReader::setEntry(std::uint32_t id, std::uintptr_t first, std::uintptr_t second) {
+    entries.remove(entryKey(id));
+    entries.insert(new PairNode(entryKey(id), first, second));
+}
+
+void ChunkReader::removeEntry(std::uint32_t id, std::uintptr_t first) {
+    const auto* entry = static_cast<const PairNode*>(entries.find(entryKey(id)));
+    if (entry && entry->first == first) entries.remove(entryKey(id));
+}
+
+const char* ChunkReader::readString(const std::uint8_t*& position) {
+    const char* text = reinterpret_cast<const char*>(position);
+    while (*position) ++position;
+    ++position;  // the NUL
+    return text;
+}
+
+std::int32_t ChunkReader::readInt(const std::uint8_t*& position) {
+    return static_cast<std::int32_t>(readU32(position));
+}
+
+}  // namespace vst

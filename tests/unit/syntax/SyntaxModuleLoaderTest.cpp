@@ -1,0 +1,463 @@
+#include "syntax/SyntaxModuleLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "chunks/NodeKinds.h"
+#include "classes/AliasClass.h"
+#include "classes/ArrayClass.h"
+#include "classes/ClassRegistry.h"
+#include "classes/EnumClass.h"
+#include "classes/StructClass.h"
+#include "compiler/ChunkDef.h"
+#include "compiler/ChunkDictionary.h"
+#include "compiler/CompilerContext.h"
+#include "platform/Platform.h"
+#include "syntax/ModuleBytes.h"
+
+namespace vst {
+namespace {
+
+using test::Bytes;
+using test::cat;
+using test::chunk;
+using test::header;
+using test::i32;
+using test::str;
+using test::u16;
+
+// The module chunks, built from their fields.
+Bytes chunkSyntax(std::uint16_t id, const char* name, std::initializer_list<Bytes> area = {}) {
+    return chunk(0x3101, {u16(id), str(name), cat(area)});
+}
+Bytes param(const char* cls, const char* name, std::initializer_list<Bytes> area = {}) {
+    return chunk(0x3102, {str(cls), str(name), cat(area)});
+}
+Bytes enumChunk(const char* name, std::initializer_list<Bytes> area = {}) {
+    return chunk(0x3103, {str(name), cat(area)});
+}
+Bytes enumItem(const char* name, std::int32_t value) {
+    return chunk(0x3104, {str(name), i32(value)});
+}
+Bytes structChunk(const char* name, std::initializer_list<Bytes> area = {}) {
+    return chunk(0x3105, {str(name), cat(area)});
+}
+Bytes member(const char* cls, const char* name) { return chunk(0x3106, {str(cls), str(name)}); }
+Bytes include(const std::string& file, std::initializer_list<Bytes> area = {}) {
+    return chunk(0x3107, {str(file.c_str()), cat(area)});
+}
+Bytes array(const char* name, const char* element, std::int32_t count) {
+    return chunk(0x3108, {str(name), str(element), i32(count)});
+}
+Bytes alias(const char* target, const char* name) { return chunk(0x3109, {str(target), str(name)}); }
+Bytes root(std::initializer_list<Bytes> area) { return chunk(0xFFFF, {cat(area)}); }
+
+const std::string kUnexpectedSubchunks = " invalid syntax module: unexpected subchunks ";
+const std::string kNoChunkName = " invalid syntax module: chunkname not specified";
+const std::string kUnknownClass = " invalid syntax module: unknown class";
+const std::string kNoEnum = " invalid syntax module: enumerator w/o enum ";
+const std::string kNoStruct = " invalid syntax module: member w/o structure";
+const std::string kBadSize = " invalid syntax module: bad chunk size";
+const std::string kNotTerminated = " invalid syntax module: string not terminated";
+const std::string kCutOff = " invalid syntax module: number cut off";
+const std::string kBehindCount = " invalid syntax module: data behind array count";
+const std::string kTooDeep = " invalid syntax module: nesting too deep";
+
+// A context with the complete built-in vocabulary (compiled from an empty
+// text) whose loader is driven directly; its diagnostics are captured.
+class LoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        diagnostics_ = std::tmpfile();
+        ASSERT_NE(diagnostics_, nullptr);
+        context.diagnostics = diagnostics_;
+        const std::uint8_t* start = nullptr;
+        std::uint32_t length = 0;
+        ASSERT_TRUE(context.compile("", &start, &length));
+        ASSERT_TRUE(context.loader);
+    }
+    void TearDown() override { std::fclose(diagnostics_); }
+
+    void load(const Bytes& module) {
+        context.loader->readChunks(module.data(), static_cast<std::int32_t>(module.size()));
+    }
+
+    // The messages printed so far, without the "error:at line:1:" prefix.
+    std::vector<std::string> messages() {
+        std::fflush(diagnostics_);
+        std::rewind(diagnostics_);
+        std::vector<std::string> out;
+        std::string line;
+        for (int ch; (ch = std::fgetc(diagnostics_)) != EOF;) {
+            if (ch != '\n') {
+                line += static_cast<char>(ch);
+                continue;
+            }
+            const std::string prefix = "error:at line:1:";
+            EXPECT_EQ(line.compare(0, prefix.size(), prefix), 0) << line;
+            out.push_back(line.substr(prefix.size()));
+            line.clear();
+        }
+        EXPECT_TRUE(line.empty()) << "unterminated: " << line;
+        return out;
+    }
+
+    ChunkDef* def(const char* name) const {
+        return context.dictionary->lookup(name, static_cast<std::uint32_t>(std::strlen(name)));
+    }
+    // "Name:class" for each parameter of the definition, in order.
+    static std::vector<std::string> params(const ChunkParam* p) {
+        std::vector<std::string> out;
+        for (; p; p = p->next.get()) out.push_back(p->name + ":" + p->valueClass->name());
+        return out;
+    }
+    ValueClass* cls(const char* name) const { return context.registry->findClass(name); }
+
+    void expectNothingCurrent() const {
+        EXPECT_EQ(context.loader->currentDef, nullptr);
+        EXPECT_EQ(context.loader->currentEnum, nullptr);
+        EXPECT_EQ(context.loader->currentStruct, nullptr);
+    }
+
+    CompilerContext context;
+
+private:
+    std::FILE* diagnostics_ = nullptr;
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(LoaderTest, ChunkSyntaxDefinesNameIdAndParametersInOrder) {
+    load(chunkSyntax(0x1234, "MESH", {param("str", "File"), param("int", "Count")}));
+    EXPECT_TRUE(messages().empty());
+    ChunkDef* mesh = def("mesh");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->name, "MESH");
+    EXPECT_EQ(mesh->id, 0x1234);
+    EXPECT_EQ(params(mesh->firstParam()), (Strings{"File:str", "Count:int"}));
+    expectNothingCurrent();
+}
+
+TEST_F(LoaderTest, TheWorkedModuleBytesLoad) {
+    const Bytes module = {0x01, 0x31, 0x2C, 0x00, 0x00, 0x00, 0x34, 0x12, 0x4D, 0x45, 0x53,
+                          0x48, 0x00, 0x02, 0x31, 0x0F, 0x00, 0x00, 0x00, 0x73, 0x74, 0x72,
+                          0x00, 0x46, 0x69, 0x6C, 0x65, 0x00, 0x02, 0x31, 0x10, 0x00, 0x00,
+                          0x00, 0x69, 0x6E, 0x74, 0x00, 0x43, 0x6F, 0x75, 0x6E, 0x74, 0x00};
+    EXPECT_EQ(module, chunkSyntax(0x1234, "MESH", {param("str", "File"), param("int", "Count")}));
+    load(module);
+    ASSERT_NE(def("MESH"), nullptr);
+    EXPECT_EQ(params(def("MESH")->firstParam()), (Strings{"File:str", "Count:int"}));
+}
+
+TEST_F(LoaderTest, ARootWrapperLoadsTheSameAsTheBareSequence) {
+    load(root({chunkSyntax(7, "A", {param("byte", "X")}), root({chunkSyntax(8, "B")})}));
+    EXPECT_TRUE(messages().empty());
+    ASSERT_NE(def("A"), nullptr);
+    ASSERT_NE(def("B"), nullptr);
+    EXPECT_EQ(params(def("A")->firstParam()), Strings{"X:byte"});
+    EXPECT_EQ(def("B")->id, 8);
+}
+
+TEST_F(LoaderTest, ClassNamesAreFoundIgnoringCase) {
+    load(chunkSyntax(1, "T", {param("STR", "A"), param("lpdata", "B"), param("RAW", "C")}));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(params(def("T")->firstParam()), (Strings{"A:str", "B:LPData", "C:raw"}));
+}
+
+TEST_F(LoaderTest, AnUnknownClassDropsOnlyItsParameter) {
+    load(chunkSyntax(1, "T", {param("str", "A"), param("string", "B"), param("int", "C")}));
+    EXPECT_EQ(messages(), Strings{kUnknownClass});
+    EXPECT_EQ(params(def("T")->firstParam()), (Strings{"A:str", "C:int"}));
+}
+
+TEST_F(LoaderTest, LaterDefinitionsShadowEarlierOnesAndBuiltIns) {
+    load(cat({chunkSyntax(1, "MESH"), chunkSyntax(2, "mesh"), chunkSyntax(0x4242, "CPARAM")}));
+    EXPECT_EQ(def("MESH")->id, 2);
+    EXPECT_EQ(def("cparam")->id, 0x4242);
+    EXPECT_EQ(def("CPARAM")->firstParam(), nullptr);
+}
+
+TEST_F(LoaderTest, ANestedChunkSyntaxIsRejectedAndTheOuterOneStaysCurrent) {
+    load(chunkSyntax(1, "OUTER", {param("int", "A"), chunkSyntax(2, "INNER", {param("int", "X")}),
+                                  param("int", "B")}));
+    EXPECT_EQ(messages(), Strings{kUnexpectedSubchunks});
+    EXPECT_EQ(def("INNER"), nullptr);
+    EXPECT_EQ(params(def("OUTER")->firstParam()), (Strings{"A:int", "B:int"}));
+    expectNothingCurrent();
+}
+
+TEST_F(LoaderTest, EnumerationKeepsItsEnumeratorsInOrder) {
+    load(enumChunk("Colour", {enumItem("Red", 0), enumItem("Green", 1), enumItem("Minus", -1)}));
+    EXPECT_TRUE(messages().empty());
+    auto* colour = dynamic_cast<EnumClass*>(cls("colour"));
+    ASSERT_NE(colour, nullptr);
+    EXPECT_EQ(colour->valueSize, 4);
+    Strings items;
+    for (ListNode* n = colour->enumerators.head; n; n = n->next)
+        items.push_back(static_cast<NamedNode*>(n)->name + "=" + std::to_string(n->index));
+    EXPECT_EQ(items, (Strings{"Red=0", "Green=1", "Minus=-1"}));
+    expectNothingCurrent();
+}
+
+TEST_F(LoaderTest, AnEnumInsideAnEnumEndsTheOuterOne) {
+    load(enumChunk("Outer", {enumItem("A", 1), enumChunk("Inner", {enumItem("X", 9)}),
+                             enumItem("B", 2)}));
+    EXPECT_EQ(messages(), Strings{kNoEnum});
+    auto* outer = dynamic_cast<EnumClass*>(cls("Outer"));
+    auto* inner = dynamic_cast<EnumClass*>(cls("Inner"));
+    ASSERT_NE(outer, nullptr);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(outer->enumerators.count, 1u);
+    EXPECT_EQ(inner->enumerators.count, 1u);
+}
+
+TEST_F(LoaderTest, StructureMembersMayNameAnEnumDefinedInsideIt) {
+    // The enum is registered before the members behind it are read, and it
+    // leaves the structure current.
+    load(structChunk("Light", {member("int", "X"), enumChunk("Kind", {enumItem("Spot", 1)}),
+                               member("Kind", "K"), member("float", "Y")}));
+    EXPECT_TRUE(messages().empty());
+    auto* light = dynamic_cast<StructClass*>(cls("Light"));
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(params(light->members.first()), (Strings{"X:int", "K:Kind", "Y:float"}));
+    expectNothingCurrent();
+}
+
+TEST_F(LoaderTest, AStructInsideAStructEndsTheOuterOne) {
+    load(structChunk("Outer", {member("int", "A"), structChunk("Inner", {member("int", "X")}),
+                               member("int", "B")}));
+    EXPECT_EQ(messages(), Strings{kNoStruct});
+    auto* outer = dynamic_cast<StructClass*>(cls("Outer"));
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(params(outer->members.first()), Strings{"A:int"});
+}
+
+TEST_F(LoaderTest, ArrayAndAliasBindToTheClassesTheyName) {
+    load(cat({array("Vec3", "float", 3), alias("int", "Index"), alias("Index", "Slot")}));
+    EXPECT_TRUE(messages().empty());
+    auto* vec3 = dynamic_cast<ArrayClass*>(cls("VEC3"));
+    ASSERT_NE(vec3, nullptr);
+    EXPECT_EQ(vec3->count, 3);
+    EXPECT_STREQ(vec3->elementClass->name(), "float");
+    auto* slot = dynamic_cast<AliasClass*>(cls("slot"));
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->target, cls("Index"));
+}
+
+TEST_F(LoaderTest, AClassDefinedLaterShadowsForLaterLookupsOnly) {
+    load(cat({alias("int", "Index"), chunkSyntax(1, "A", {param("Index", "V")}),
+              alias("byte", "Index"), chunkSyntax(2, "B", {param("index", "V")})}));
+    auto* first = dynamic_cast<AliasClass*>(def("A")->firstParam()->valueClass);
+    auto* second = dynamic_cast<AliasClass*>(def("B")->firstParam()->valueClass);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_STREQ(first->target->name(), "int");
+    EXPECT_STREQ(second->target->name(), "byte");
+    EXPECT_EQ(cls("index"), second);
+}
+
+TEST_F(LoaderTest, DefinitionsMadeBeforeAnErrorStay) {
+    load(cat({chunkSyntax(1, "KEEP"), param("int", "Stray"), enumChunk("Kept")}));
+    EXPECT_EQ(messages(), Strings{kNoChunkName});
+    EXPECT_NE(def("KEEP"), nullptr);
+    EXPECT_NE(cls("Kept"), nullptr);
+}
+
+// Every message the loader gives, for well-formed and damaged modules.
+struct MessageCase {
+    const char* name;
+    Bytes module;
+    Strings messages;
+};
+
+class LoaderMessageTest : public LoaderTest, public ::testing::WithParamInterface<MessageCase> {};
+
+TEST_P(LoaderMessageTest, ReportsEveryProblemAndGoesOn) {
+    load(GetParam().module);
+    EXPECT_EQ(messages(), GetParam().messages);
+    expectNothingCurrent();
+    // The walk went on to the end: the last chunk of every module defines this.
+    EXPECT_NE(def("LAST"), nullptr);
+}
+
+// n nested root chunks, the innermost holding `inner`.
+Bytes nestedRoots(std::int32_t n, const Bytes& inner) {
+    Bytes data = inner;
+    for (std::int32_t i = 0; i < n; ++i) {
+        Bytes wrapped = header(0xFFFF, static_cast<std::uint32_t>(data.size() + 6));
+        wrapped.insert(wrapped.end(), data.begin(), data.end());
+        data.swap(wrapped);
+    }
+    return data;
+}
+
+const Bytes kLast = chunkSyntax(99, "LAST");
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, LoaderMessageTest,
+    ::testing::Values(
+        MessageCase{"EmptyModule", kLast, {}},
+        MessageCase{"ParamAtTopLevel", cat({param("str", "File"), kLast}), {kNoChunkName}},
+        MessageCase{"ParamAfterItsDefinition",
+                    cat({chunkSyntax(1, "A"), param("int", "X"), kLast}),
+                    {kNoChunkName}},
+        MessageCase{"UnknownIdSkippedWithItsContents",
+                    cat({chunk(1, {param("int", "X"), chunkSyntax(5, "HIDDEN")}), kLast}),
+                    {}},
+        MessageCase{"EnumItemWithoutEnum",
+                    cat({enumChunk("E", {enumItem("A", 0)}), enumItem("B", 1), kLast}),
+                    {kNoEnum}},
+        MessageCase{"MemberWithoutStruct", cat({member("int", "X"), kLast}), {kNoStruct}},
+        MessageCase{"UnknownClasses",
+                    cat({structChunk("S", {member("Real", "X")}), array("Vec3", "Real3", 3),
+                         alias("nosuch", "Other"), kLast}),
+                    {kUnknownClass, kUnknownClass, kUnknownClass}},
+        MessageCase{"MissingInclude",
+                    cat({include("no/such/dir/base.cvsb"), kLast}),
+                    {"no/such/dir/base.cvsb cant open syntax file "}},
+        MessageCase{"SeveralProblemsInOrder",
+                    cat({param("int", "A"), member("int", "B"), enumItem("C", 1), kLast}),
+                    {kNoChunkName, kNoStruct, kNoEnum}},
+        // Damage to the bytes.
+        MessageCase{"SizeBelowSixEndsTheSequence",
+                    cat({root({chunkSyntax(1, "A"), header(0x3101, 3), Bytes(20)}), kLast}),
+                    {kBadSize}},
+        MessageCase{"ChildReachingPastItsParent",
+                    cat({chunkSyntax(1, "A", {header(0x3102, 40), str("int")}), kLast}),
+                    {kBadSize}},
+        MessageCase{"StringWithoutNul",
+                    cat({chunk(0x3101, {u16(1), test::chars("NAME")}), kLast}),
+                    {kNotTerminated}},
+        MessageCase{"SecondStringWithoutNul",
+                    cat({chunkSyntax(1, "A", {chunk(0x3102, {str("int"), test::chars("X")})}),
+                         kLast}),
+                    {kNotTerminated}},
+        MessageCase{"EmptyPayloadWhereAStringIsDue",
+                    cat({chunk(0x3103), chunk(0x3109, {str("int")}), kLast}),
+                    {kNotTerminated, kNotTerminated}},
+        MessageCase{"IdCutOff", cat({chunk(0x3101, {Bytes{0x01}}), kLast}), {kCutOff}},
+        MessageCase{"EnumValueCutOff",
+                    cat({enumChunk("E", {chunk(0x3104, {str("A"), Bytes{1, 0, 0}})}), kLast}),
+                    {kCutOff}},
+        MessageCase{"ArrayCountCutOff",
+                    cat({chunk(0x3108, {str("V"), str("int"), Bytes{3, 0}}), kLast}),
+                    {kCutOff}},
+        MessageCase{"DataBehindArrayCount",
+                    cat({chunk(0x3108, {str("V"), str("int"), i32(3), chunkSyntax(5, "X")}),
+                         kLast}),
+                    {kBehindCount}},
+        MessageCase{"NestingTooDeep",
+                    cat({nestedRoots(ChunkReader::kMaxWalkDepth + 5, chunkSyntax(1, "DEEP")),
+                         kLast}),
+                    {kTooDeep}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoaderTest, DamagedChunksCreateNothing) {
+    load(cat({chunk(0x3108, {str("V"), str("int"), i32(3), Bytes{0}}),
+              chunk(0x3105, {test::chars("S")})}));
+    EXPECT_EQ(messages(), (Strings{kBehindCount, kNotTerminated}));
+    EXPECT_EQ(cls("V"), nullptr);
+    EXPECT_EQ(cls("S"), nullptr);
+}
+
+TEST_F(LoaderTest, NestingJustBelowTheLimitLoads) {
+    // The outermost walk counts as one level, the walk of each root payload
+    // as one more.
+    load(nestedRoots(ChunkReader::kMaxWalkDepth - 1, chunkSyntax(1, "DEEP")));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_NE(def("DEEP"), nullptr);
+}
+
+// Module files in a directory of their own, named by absolute path.
+class IncludeTest : public LoaderTest {
+protected:
+    void SetUp() override {
+        LoaderTest::SetUp();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("vst_syntax_" + std::to_string(platform::processId()) +
+                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+        LoaderTest::TearDown();
+    }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string write(const std::string& name, const Bytes& bytes) const {
+        std::ofstream out(path(name), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        return path(name);
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+
+TEST_F(IncludeTest, TheIncludedFileIsLoadedBeforeTheIncludesOwnArea) {
+    const std::string base = write("base.cvsb", cat({alias("float", "Real"), param("int", "A")}));
+    load(chunkSyntax(1, "T", {include(base, {param("Real", "B")}), param("byte", "C")}));
+    EXPECT_TRUE(messages().empty());
+    // The included file's top-level CPARAM extends the definition around the include.
+    EXPECT_EQ(params(def("T")->firstParam()), (Strings{"A:int", "B:Real", "C:byte"}));
+}
+
+TEST_F(IncludeTest, AMissingIncludeIsReportedAndItsAreaSkipped) {
+    const std::string missing = path("missing.cvsb");
+    load(cat({include(missing, {chunkSyntax(1, "SKIPPED")}), chunkSyntax(2, "AFTER")}));
+    EXPECT_EQ(messages(), Strings{missing + " cant open syntax file "});
+    EXPECT_EQ(def("SKIPPED"), nullptr);
+    EXPECT_NE(def("AFTER"), nullptr);
+}
+
+TEST_F(IncludeTest, AnIncludeLeadingBackToAFileBeingLoadedIsACycle) {
+    const std::string a = path("a.cvsb");
+    const std::string b = write("b.cvsb", cat({include(a), chunkSyntax(2, "B")}));
+    write("a.cvsb", cat({include(b), chunkSyntax(1, "A")}));
+    load(include(a));
+    EXPECT_EQ(messages(), Strings{a + " invalid syntax module: include cycle"});
+    EXPECT_NE(def("A"), nullptr);
+    EXPECT_NE(def("B"), nullptr);
+}
+
+TEST_F(IncludeTest, TheSameFileMayBeIncludedAgainOnceItIsDone) {
+    const std::string base = write("base.cvsb", enumChunk("E", {enumItem("A", 1)}));
+    load(cat({include(base), include(base)}));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(context.registry->count, 11u + 2u);
+}
+
+TEST_F(IncludeTest, AChainOfIncludesEndsAtTheDepthLimit) {
+    const std::size_t files = SyntaxModuleLoader::kMaxIncludeDepth + 3;
+    for (std::size_t i = 0; i < files; ++i)
+        write("f" + std::to_string(i), include(path("f" + std::to_string(i + 1))));
+    write("f" + std::to_string(files), chunkSyntax(1, "END"));
+    load(include(path("f0")));
+    const std::string refused = path("f" + std::to_string(SyntaxModuleLoader::kMaxIncludeDepth));
+    EXPECT_EQ(messages(), Strings{refused + " invalid syntax module: includes nested too deep"});
+    EXPECT_EQ(def("END"), nullptr);
+}
+
+TEST_F(IncludeTest, IncludesThatMultiplyStopAtTheIncludeLimit) {
+    // Each level includes the next one twice: 2^15 - 1 includes in all.
+    const int levels = 14;
+    for (int i = 0; i < levels; ++i) {
+        const std::string next = path("d" + std::to_string(i + 1));
+        write("d" + std::to_string(i), cat({include(next), include(next)}));
+    }
+    write("d" + std::to_string(levels), Bytes{});
+    load(include(path("d0")));
+    const Strings got = messages();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_NE(got[0].find(" invalid syntax module: too many includes"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vst

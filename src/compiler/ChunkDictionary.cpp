@@ -1,0 +1,53 @@
+#include "compiler/ChunkDictionary.h"
+
+namespace vst {
+
+namespace {
+
+inline unsigned char upperAscii(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+}
+
+// The whole of `name` (of exactly `length` characters) equals the text,
+// ignoring ASCII case.
+inline bool sameName(const std::string& name, const char* text, std::uint32_t length) {
+    if (name.size() != length) return false;
+    for (std::uint32_t i = 0; i < length; ++i)
+        if (upperAscii(name[i]) != upperAscii(text[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+ChunkDictionary::~ChunkDictionary() {
+    // Every definition ever inserted stays in its bucket's chain, shadowed
+    // ones included, so walking the chains releases all of them.
+    for (ChunkDef*& bucket : buckets) {
+        ChunkDef* def = bucket;
+        bucket = nullptr;
+        while (def) {
+            ChunkDef* next = def->next;
+            delete def;
+            def = next;
+        }
+    }
+}
+
+void ChunkDictionary::insert(ChunkDef* def) {
+    if (!def) return;
+    // An empty name has the NUL as its first character: bucket 0.
+    ChunkDef*& bucket = buckets[upperAscii(def->name.c_str()[0])];
+    if (bucket == def) return;  // already the head; relinking would make a cycle
+    def->next = bucket;
+    bucket = def;
+}
+
+ChunkDef* ChunkDictionary::lookup(const char* text, std::uint32_t length) const {
+    if (!text || length == 0) return nullptr;
+    for (ChunkDef* def = buckets[upperAscii(text[0])]; def; def = def->next)
+        if (sameName(def->name, text, length)) return def;
+    return nullptr;
+}
+
+}  // namespace vst

@@ -1,0 +1,121 @@
+#include "compiler/LoadSyntaxDirective.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "chunks/IWriteStream.h"
+#include "classes/ValueClass.h"
+#include "compiler/CompilerContext.h"
+#include "platform/Platform.h"
+#include "platform/WholeFile.h"
+#include "syntax/SyntaxModuleLoader.h"
+
+namespace vst {
+
+namespace {
+
+constexpr std::uint32_t kRootId = 0xFFFF;
+constexpr std::uint32_t kRootHeaderSize = 6;
+
+inline unsigned char upperAscii(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+}
+
+inline bool isParamName(const std::string& name, const char* text, std::uint32_t length) {
+    if (name.size() != length) return false;
+    for (std::uint32_t i = 0; i < length; ++i)
+        if (upperAscii(name[i]) != upperAscii(text[i])) return false;
+    return true;
+}
+
+// Parses the value with the parameter's class into the scratch stream and
+// takes back the text that it wrote: the NUL-terminated bytes behind the
+// root header. False when the class rejects the value.
+bool parseFileName(const ChunkParam& param, SourceCursor& cursor, IWriteStream& scratch,
+                   std::string& fileName) {
+    scratch.start(kRootId);  // drops whatever an earlier load left
+    const bool parsed = param.valueClass->parse(cursor, scratch) != 0;
+    std::uint32_t length = 0;
+    std::uint8_t* block = scratch.finish(&length);
+    if (parsed && block && length > kRootHeaderSize) {
+        const char* text = reinterpret_cast<const char*>(block + kRootHeaderSize);
+        const std::size_t room = length - kRootHeaderSize;
+        const void* nul = std::memchr(text, '\0', room);
+        fileName.assign(text, nul ? static_cast<const char*>(nul) - text : room);
+    }
+    platform::fixedFree(block);
+    return parsed;
+}
+
+}  // namespace
+
+int LoadSyntaxDirective::handleDirective(SourceCursor& cursor, CompilerContext& context) {
+    // The directive's one parameter gives the name and the class of its value.
+    const ChunkParam* param = firstParam();
+
+    cursor.skipWhitespace();
+    if (cursor.peek() == '>' || cursor.atEnd() || !param || !param->valueClass) {
+        context.reportError("not enough params");
+        return ParseError;
+    }
+    if (cursor.peek() != '=') {
+        const char* name = cursor.pos;
+        const std::uint32_t length = cursor.scanName();
+        if (!isParamName(param->name, name, length)) {
+            context.reportError("invalid chunk param");
+            return ParseError;
+        }
+        cursor.skipWhitespace();
+        if (cursor.peek() != '=') {
+            context.reportError(" = expected");
+            return ParseError;
+        }
+    }
+    ++cursor.pos;  // the '='
+    if (cursor.atEnd()) {
+        context.reportError(" chunk not finished");
+        return ParseError;
+    }
+
+    std::string fileName;
+    if (!parseFileName(*param, cursor, *context.scratch, fileName)) {
+        context.reportError(" wrong param format");
+        return ParseError;
+    }
+    cursor.skipWhitespace();
+    if (cursor.peek() != '/') {
+        context.reportError(" / expected ");
+        return ParseError;
+    }
+    ++cursor.pos;
+    cursor.skipWhitespace();
+    if (cursor.peek() != '>') {
+        context.reportError(" > expected ");
+        return ParseError;
+    }
+    ++cursor.pos;
+
+    platform::FileBytes module;
+    const platform::ReadStatus status = platform::readWholeFile(fileName.c_str(), module);
+    if (status == platform::ReadStatus::CannotOpen) {
+        const std::string message = fileName + " syntax file not found ";
+        context.reportError(message.c_str());
+        return ParseError;
+    }
+    // The loader takes a signed 32-bit length: a larger module cannot be read.
+    if (status != platform::ReadStatus::Ok ||
+        module.size > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
+        context.reportError("cant read syntax file");
+        return ParseError;
+    }
+    if (context.loader)
+        context.loader->readChunks(reinterpret_cast<const std::uint8_t*>(module.data.get()),
+                                   static_cast<std::int32_t>(module.size));
+    // The loader reports its problems and goes on; any report fails the load.
+    return context.errorFlag == 0 ? ChunkDone : ParseError;
+}
+
+}  // namespace vst

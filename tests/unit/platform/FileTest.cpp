@@ -1,0 +1,208 @@
+// The file operations of the platform layer and readWholeFile, on files in a
+// private temporary directory.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/WholeFile.h"
+
+namespace vst::platform {
+namespace {
+
+class TempDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/vst_platform_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        for (const std::string& name : created_) ::unlink(name.c_str());
+        ::rmdir((dir_ + "/sub").c_str());
+        ::rmdir(dir_.c_str());
+    }
+
+    std::string path(const char* name) {
+        std::string full = dir_ + "/" + name;
+        created_.push_back(full);
+        return full;
+    }
+
+    std::string write(const char* name, const std::string& contents) {
+        std::string full = path(name);
+        std::ofstream(full, std::ios::binary) << contents;
+        return full;
+    }
+
+    static std::string contentsOf(const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::string dir_;
+    std::vector<std::string> created_;
+};
+
+using FileOps = TempDir;
+
+TEST_F(FileOps, WrittenFileReadsBack) {
+    const std::string name = path("a.bin");
+    const char data[] = "one\0two";
+    {
+        File out = File::createAlways(name.c_str());
+        ASSERT_TRUE(out.valid());
+        EXPECT_TRUE(out.writeAll(data, sizeof data));
+        EXPECT_TRUE(out.flushToDisk());
+        EXPECT_TRUE(out.close());
+        EXPECT_FALSE(out.valid());
+    }
+    File in = File::openRead(name.c_str());
+    ASSERT_TRUE(in.valid());
+    std::uint64_t size = 0;
+    ASSERT_TRUE(in.size(size));
+    EXPECT_EQ(size, sizeof data);
+    char back[sizeof data] = {};
+    ASSERT_TRUE(in.readAll(back, sizeof back));
+    EXPECT_EQ(std::memcmp(back, data, sizeof data), 0);
+}
+
+TEST_F(FileOps, CreateAlwaysTruncatesAnExistingFile) {
+    const std::string name = write("b.bin", "a much longer old content");
+    File out = File::createAlways(name.c_str());
+    ASSERT_TRUE(out.valid());
+    ASSERT_TRUE(out.writeAll("new", 3));
+    ASSERT_TRUE(out.close());
+    EXPECT_EQ(contentsOf(name), "new");
+}
+
+TEST_F(FileOps, CreateNewRefusesAnExistingName) {
+    const std::string existing = write("c.bin", "x");
+    EXPECT_FALSE(File::createNew(existing.c_str()).valid());
+    EXPECT_EQ(contentsOf(existing), "x");
+    const std::string fresh = path("d.bin");
+    EXPECT_TRUE(File::createNew(fresh.c_str()).valid());
+    EXPECT_EQ(pathKind(fresh.c_str()), PathKind::RegularFile);
+}
+
+TEST_F(FileOps, OtherReadersMayOpenTheSameFile) {
+    const std::string name = write("e.bin", "shared");
+    File first = File::openRead(name.c_str());
+    File second = File::openRead(name.c_str());
+    ASSERT_TRUE(first.valid());
+    ASSERT_TRUE(second.valid());
+    char a[6], b[6];
+    EXPECT_TRUE(first.readAll(a, 6));
+    EXPECT_TRUE(second.readAll(b, 6));
+    EXPECT_EQ(std::string(a, 6), "shared");
+    EXPECT_EQ(std::string(b, 6), "shared");
+}
+
+TEST_F(FileOps, ReadingMoreThanTheFileHoldsFails) {
+    const std::string name = write("f.bin", "abc");
+    File in = File::openRead(name.c_str());
+    char buffer[8];
+    EXPECT_FALSE(in.readAll(buffer, sizeof buffer));
+}
+
+TEST_F(FileOps, MissingFileAndClosedFileRefuseEveryOperation) {
+    const std::string missing = path("missing.bin");
+    File none = File::openRead(missing.c_str());
+    EXPECT_FALSE(none.valid());
+    std::uint64_t size = 0;
+    char byte = 0;
+    EXPECT_FALSE(none.size(size));
+    EXPECT_FALSE(none.readAll(&byte, 1));
+    EXPECT_FALSE(none.writeAll(&byte, 1));
+    EXPECT_FALSE(none.flushToDisk());
+    EXPECT_TRUE(none.close());  // nothing to close
+    EXPECT_EQ(pathKind(missing.c_str()), PathKind::Missing);
+}
+
+TEST_F(FileOps, CreateInAMissingDirectoryFails) {
+    const std::string name = dir_ + "/no/such/dir/x.bin";
+    EXPECT_FALSE(File::createAlways(name.c_str()).valid());
+}
+
+TEST_F(FileOps, MovedFileKeepsTheHandle) {
+    const std::string name = write("g.bin", "moved");
+    File a = File::openRead(name.c_str());
+    File b(std::move(a));
+    EXPECT_FALSE(a.valid());
+    ASSERT_TRUE(b.valid());
+    File c;
+    c = std::move(b);
+    EXPECT_FALSE(b.valid());
+    char buffer[5];
+    EXPECT_TRUE(c.readAll(buffer, 5));
+    EXPECT_EQ(std::string(buffer, 5), "moved");
+}
+
+TEST_F(FileOps, PathKindReplaceAndRemove) {
+    const std::string from = write("from.bin", "fresh");
+    const std::string to = write("to.bin", "stale contents");
+    ASSERT_EQ(::mkdir((dir_ + "/sub").c_str(), 0700), 0);
+    EXPECT_EQ(pathKind((dir_ + "/sub").c_str()), PathKind::Other);
+    EXPECT_EQ(pathKind(to.c_str()), PathKind::RegularFile);
+
+    EXPECT_TRUE(replaceFile(from.c_str(), to.c_str()));
+    EXPECT_EQ(contentsOf(to), "fresh");
+    EXPECT_EQ(pathKind(from.c_str()), PathKind::Missing);
+
+    EXPECT_TRUE(removeFile(to.c_str()));
+    EXPECT_EQ(pathKind(to.c_str()), PathKind::Missing);
+    EXPECT_FALSE(removeFile(to.c_str()));
+}
+
+// --- readWholeFile -------------------------------------------------------------------
+
+using WholeFile = TempDir;
+
+TEST_F(WholeFile, ReadsTheFileAndAddsANul) {
+    const std::string contents("x\0y\nlast", 8);
+    const std::string name = write("src.vst", contents);
+    FileBytes bytes;
+    ASSERT_EQ(readWholeFile(name.c_str(), bytes), ReadStatus::Ok);
+    EXPECT_EQ(bytes.size, contents.size());
+    EXPECT_EQ(std::string(bytes.data.get(), bytes.size), contents);
+    EXPECT_EQ(bytes.data[bytes.size], '\0');
+}
+
+TEST_F(WholeFile, EmptyFileIsJustTheNul) {
+    const std::string name = write("empty.vst", "");
+    FileBytes bytes;
+    ASSERT_EQ(readWholeFile(name.c_str(), bytes), ReadStatus::Ok);
+    EXPECT_EQ(bytes.size, 0u);
+    ASSERT_NE(bytes.data, nullptr);
+    EXPECT_EQ(bytes.data[0], '\0');
+}
+
+TEST_F(WholeFile, MissingFileCannotBeOpened) {
+    FileBytes bytes;
+    bytes.size = 77;
+    EXPECT_EQ(readWholeFile(path("nothing.vst").c_str(), bytes), ReadStatus::CannotOpen);
+    EXPECT_EQ(bytes.data, nullptr);
+    EXPECT_EQ(bytes.size, 77u);
+}
+
+// A directory opens for reading here but has no size to read.
+TEST_F(WholeFile, DirectoryCannotBeRead) {
+    ASSERT_EQ(::mkdir((dir_ + "/sub").c_str(), 0700), 0);
+    FileBytes bytes;
+    bytes.size = 77;
+    EXPECT_EQ(readWholeFile((dir_ + "/sub").c_str(), bytes), ReadStatus::CannotRead);
+    EXPECT_EQ(bytes.data, nullptr);
+    EXPECT_EQ(bytes.size, 77u);
+}
+
+}  // namespace
+}  // namespace vst::platform

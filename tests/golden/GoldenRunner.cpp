@@ -40,7 +40,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kTimeoutSeconds = 60;
+// How long one vst_c run may take before it is killed; VST_GOLDEN_TIMEOUT
+// (seconds) overrides it for slow builds such as those under valgrind.
+int timeoutSeconds() {
+    static const int seconds = [] {
+        const char* text = std::getenv("VST_GOLDEN_TIMEOUT");
+        const int value = text ? std::atoi(text) : 0;
+        return value > 0 ? value : 60;
+    }();
+    return seconds;
+}
 
 // ---------------------------------------------------------------------------
 // Text helpers
@@ -214,7 +223,7 @@ struct RunResult {
             text << "the program could not be started\n";
             return text.str();
         }
-        if (timedOut) text << "killed after " << kTimeoutSeconds << " s without finishing\n";
+        if (timedOut) text << "killed after " << timeoutSeconds() << " s without finishing\n";
         if (exited)
             text << "exit code " << exitCode << "\n";
         else
@@ -248,8 +257,15 @@ RunResult runProgram(const std::vector<std::string>& args, const fs::path& dir) 
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    // The run gets a process group of its own, so that a timeout kills
+    // whatever it has started as well.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(outPipe[1]);
     ::close(errPipe[1]);
@@ -260,7 +276,7 @@ RunResult runProgram(const std::vector<std::string>& args, const fs::path& dir) 
     }
     result.started = true;
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeoutSeconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds());
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
     int open = 2;
@@ -269,7 +285,7 @@ RunResult runProgram(const std::vector<std::string>& args, const fs::path& dir) 
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             result.timedOut = true;
-            ::kill(pid, SIGKILL);
+            ::kill(-pid, SIGKILL);
             break;
         }
         const int ready = ::poll(fds, 2, static_cast<int>(left.count()));

@@ -22,8 +22,10 @@ constexpr std::uint32_t kRootHeaderSize = 6;
 
 // Line numbers are counted from the start of the text on every report. A
 // syntax module can make the loader report many times at one late position,
-// so the count reached by the last report is remembered and a later report at
-// or behind it continues from there instead of rescanning the text.
+// so during a compilation the count reached by the last report is remembered
+// and a later report at or behind it continues from there instead of
+// rescanning the text. Only compile sets it up: its text does not change
+// while the compilation runs.
 struct LineCache {
     const CompilerContext* context = nullptr;
     const char* text = nullptr;
@@ -108,7 +110,7 @@ int CompilerContext::compile(const char* text, const std::uint8_t** outStart,
     // A context serves one compilation; a second call, or a missing text,
     // compiles nothing.
     if (!text || output) return 0;
-    forgetLines(this);
+    lineCache = LineCache{this, text, text, 1};
     textStart = text;
     cursor.pos = text;
     cursor.valueDepth = 0;
@@ -146,16 +148,18 @@ void CompilerContext::reportError(const char* message) {
     std::uint32_t line = 1;
     const char* pos = cursor.pos;
     if (textStart && pos && pos >= textStart) {
-        if (lineCache.context != this || lineCache.text != textStart ||
-            !lineCache.scannedTo || lineCache.scannedTo > pos + 1) {
-            lineCache = LineCache{this, textStart, textStart, 1};
+        const bool cached = lineCache.context == this && lineCache.text == textStart;
+        const char* p = textStart;
+        if (cached && lineCache.scannedTo <= pos + 1) {
+            p = lineCache.scannedTo;
+            line = lineCache.line;
         }
-        const char* p = lineCache.scannedTo;
-        line = lineCache.line;
         for (; p <= pos && *p; ++p)
             if (*p == '\n') ++line;
-        lineCache.scannedTo = p;
-        lineCache.line = line;
+        if (cached) {
+            lineCache.scannedTo = p;
+            lineCache.line = line;
+        }
     }
 
     if (!diagnostics) return;

@@ -120,6 +120,15 @@ TEST_F(LoadSyntax, ALoadedDefinitionShadowsABuiltInName) {
     EXPECT_EQ(old.diagnostics, diagnostic(2, "invalid chunk param"));
 }
 
+TEST_F(LoadSyntax, EveryLoaderMessageCarriesTheLineBehindTheDirective) {
+    const Bytes orphan = join({header(0x3102, 10), bytesOf(std::string("a\0b\0", 4))});
+    writeFile("two.cvsb", join({orphan, orphan}));
+    const auto result = compileText("\n<!loadsyntax file=two.cvsb/>  \n<x/>");
+    EXPECT_FALSE(result.ok);
+    const std::string message = " invalid syntax module: chunkname not specified";
+    EXPECT_EQ(result.diagnostics, diagnostic(2, message) + diagnostic(2, message));
+}
+
 TEST_F(LoadSyntax, AModuleDirectiveNameReadsNothingAfterItsName) {
     // A "!" name that a module defines has no reader of its own: whatever
     // follows the name is read as the next element.

@@ -112,6 +112,22 @@ TEST_F(ReportLine, EveryReportPrintsAndTheFlagStaysSet) {
               diagnostic(3, "first") + diagnostic(1, "second") + diagnostic(3, "third"));
 }
 
+TEST(ReportLineNumber, LaterReportsOfACompilationCountFromWhereverTheCursorStands) {
+    const std::string text = "<CHUNK_SYNTAX Id=1 Name=a/>\n\n<X/>\n";
+    CompilerContext context;
+    DiagnosticsCapture capture(context);
+    const std::uint8_t* start = nullptr;
+    std::uint32_t length = 0;
+    ASSERT_EQ(context.compile(text.c_str(), &start, &length), 0);
+    context.reportError("again");  // the cursor has not moved
+    context.cursor.pos = text.c_str();
+    context.reportError("back at the start");
+    context.cursor.pos = text.c_str() + text.size();
+    context.reportError("at the end");
+    EXPECT_EQ(capture.text(), diagnostic(3, "unknown chunk") + diagnostic(3, "again") +
+                                  diagnostic(1, "back at the start") + diagnostic(4, "at the end"));
+}
+
 TEST_F(ReportLine, ContextsDoNotShareLineCounts) {
     const std::string first = "\n\n\nx";
     const std::string second = "y";

@@ -1,5 +1,6 @@
 // The bytes of serialised chunk trees: headers, sizes, item encodings and
 // order, as a stream hands them out at finish.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -160,10 +161,13 @@ Bytes serialise(const ModelChunk& chunk) {
         payload.insert(payload.end(), part.begin(), part.end());
     }
     const auto size = static_cast<std::uint32_t>(payload.size() + 6);
-    Bytes out = {static_cast<std::uint8_t>(chunk.id), static_cast<std::uint8_t>(chunk.id >> 8),
-                 static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
-                 static_cast<std::uint8_t>(size >> 16), static_cast<std::uint8_t>(size >> 24)};
-    out.insert(out.end(), payload.begin(), payload.end());
+    // Header and payload are placed into a buffer sized once; growing a
+    // six-byte vector by insert trips a false array-bounds warning in GCC 12.
+    Bytes out(size);
+    out[0] = static_cast<std::uint8_t>(chunk.id);
+    out[1] = static_cast<std::uint8_t>(chunk.id >> 8);
+    for (int i = 0; i < 4; ++i) out[2 + i] = static_cast<std::uint8_t>(size >> (8 * i));
+    std::copy(payload.begin(), payload.end(), out.begin() + 6);
     return out;
 }
 

@@ -3,8 +3,8 @@
 //
 // Nesting is not handled by recursion. The chunks that are open are held by
 // the output stream anyway, so the parser only counts how many of them it has
-// opened itself and reads their children in a loop: a text nested a million
-// levels deep needs no more stack than a flat one.
+// opened itself and reads their children in a loop: nesting needs no more
+// stack than a flat text. Nesting is bounded by kMaxChunkDepth.
 
 #include <cstring>
 
@@ -155,7 +155,10 @@ int CompilerContext::parseChunk(SourceCursor& source) {
         const int result = readElement(*this, source, opened);
         if (result == ParseError) return ParseError;
         if (opened) {
-            ++depth;
+            if (++depth > kMaxChunkDepth) {
+                reportError("chunks nested too deeply");
+                return ParseError;
+            }
             continue;
         }
         if (depth == 0) return result;  // the element itself, read completely

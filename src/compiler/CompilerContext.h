@@ -3,6 +3,7 @@
 // and the class registry.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -16,6 +17,12 @@ class ChunkDictionary;
 class ClassRegistry;
 class IWriteStream;
 class SyntaxModuleLoader;
+
+// How deeply chunks may nest in a source. Closing a chunk copies its whole
+// serialised subtree into its parent, so the cost of a nesting grows with the
+// square of its depth; beyond this bound the compilation stops with a
+// diagnostic instead of running for hours.
+constexpr std::size_t kMaxChunkDepth = 10000;
 
 class CompilerContext {
 public:

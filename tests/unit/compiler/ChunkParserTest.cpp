@@ -189,33 +189,20 @@ INSTANTIATE_TEST_SUITE_P(Table, ParserError, ::testing::ValuesIn(kParserErrors),
                              return "case" + std::to_string(info.index);
                          });
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kUnderSanitizer = true;
-#else
-constexpr bool kUnderSanitizer = false;
-#endif
-#else
-constexpr bool kUnderSanitizer = false;
-#endif
-
-// Nesting is read in a loop, not by recursion: a million levels compile.
-TEST(DeepNesting, AMillionLevelsCompileToNestedChunks) {
-    // Closing a million nested chunks copies each level's bytes once per
-    // enclosing level in the write stream; under the sanitizers that takes
-    // longer than the test run allows. The parse of the same depth is covered
-    // under the sanitizers by the test below.
-    if (kUnderSanitizer) GTEST_SKIP() << "too slow under the sanitizers";
-    constexpr std::size_t kDepth = 1000000;
+// Nesting is read in a loop, not by recursion, and bounded by kMaxChunkDepth.
+std::string nestedSource(std::size_t depth, bool closed) {
     const std::string open = "<CHUNK_SYNTAX Id=1 Name=a>";
     std::string text;
-    text.reserve(kDepth * (open.size() + 3));
-    for (std::size_t i = 0; i < kDepth; ++i) text += open;
-    for (std::size_t i = 0; i < kDepth; ++i) text += "</>";
+    text.reserve(depth * (open.size() + 3));
+    for (std::size_t i = 0; i < depth; ++i) text += open;
+    if (closed)
+        for (std::size_t i = 0; i < depth; ++i) text += "</>";
+    return text;
+}
 
-    const auto result = compileText(text);
+TEST(DeepNesting, TheDeepestAllowedNestingCompilesToNestedChunks) {
+    constexpr std::size_t kDepth = kMaxChunkDepth;
+    const auto result = compileText(nestedSource(kDepth, true));
     ASSERT_TRUE(result.ok) << result.diagnostics;
     // Every level is a 6-byte header and the 4 bytes 01 00 61 00, wrapping
     // the levels below it.
@@ -230,11 +217,20 @@ TEST(DeepNesting, AMillionLevelsCompileToNestedChunks) {
     EXPECT_EQ(wrongLevels, 0u);
 }
 
-TEST(DeepNesting, AMillionOpenLevelsReportTheMissingEnd) {
-    constexpr std::size_t kDepth = 1000000;
+TEST(DeepNesting, AMillionLevelsStopAtTheBoundWithItsLine) {
+    // One level per line: the report names the line of the first chunk
+    // beyond the bound (the cursor stands on the line end behind it).
     std::string text;
-    for (std::size_t i = 0; i < kDepth; ++i) text += "<CHUNK_SYNTAX Id=1 Name=a>";
-    text += "\n";
+    for (std::size_t i = 0; i < 1000000; ++i) text += "<CHUNK_SYNTAX Id=1 Name=a>\n";
+    for (std::size_t i = 0; i < 1000000; ++i) text += "</>";
+    const auto result = compileText(text);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.diagnostics,
+              diagnostic(static_cast<int>(kMaxChunkDepth) + 2, "chunks nested too deeply"));
+}
+
+TEST(DeepNesting, OpenLevelsAtTheBoundReportTheMissingEnd) {
+    std::string text = nestedSource(kMaxChunkDepth, false) + "\n";
     const auto result = compileText(text);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.diagnostics, diagnostic(2, " end of chunk expected "));

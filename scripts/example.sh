@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds vst_c and the bundled vocabulary, then compiles the example
+# vocabulary (examples/scene_syntax.vst) and a scene written in it
+# (examples/scene.vst), and shows the bytes of the compiled scene.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=build/example
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVST_BUILD_TESTS=OFF -DVST_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target vst_c vst_vocab >/dev/null
+
+# The example vocabulary loads vocab/module.cvsb, which the build put in the
+# build directory, so the compilations run there.
+cd "$build"
+./vst_c c "$root/examples/scene_syntax.vst" scene_syntax.cvsb
+./vst_c c "$root/examples/scene.vst" scene.cvsb
+echo "$build/scene.cvsb ($(wc -c < scene.cvsb) bytes):"
+od -An -tx1 -v scene.cvsb

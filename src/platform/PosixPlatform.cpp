@@ -32,7 +32,16 @@ int openRetrying(const char* path, int flags, mode_t mode = 0) {
 }
 }  // namespace
 
-File File::openRead(const char* path) { return File(openRetrying(path, O_RDONLY)); }
+// Opened without blocking, so that a FIFO without a writer cannot hang the
+// open; the descriptor is then switched back to blocking reads.
+File File::openRead(const char* path) {
+    const int fd = openRetrying(path, O_RDONLY | O_NONBLOCK);
+    if (fd >= 0) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return File(fd);
+}
 
 File File::createAlways(const char* path) {
     return File(openRetrying(path, O_WRONLY | O_CREAT | O_TRUNC, 0666));

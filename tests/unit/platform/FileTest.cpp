@@ -204,5 +204,14 @@ TEST_F(WholeFile, DirectoryCannotBeRead) {
     EXPECT_EQ(bytes.size, 77u);
 }
 
+// A FIFO that nobody writes to must not block the open: it is refused as
+// unreadable, like any file without a size.
+TEST_F(WholeFile, FifoWithoutWriterIsRefusedWithoutBlocking) {
+    const std::string fifo = path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    FileBytes bytes;
+    EXPECT_EQ(readWholeFile(fifo.c_str(), bytes), ReadStatus::CannotRead);
+}
+
 }  // namespace
 }  // namespace vst::platform

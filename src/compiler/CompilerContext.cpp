@@ -20,24 +20,6 @@ namespace {
 constexpr std::uint32_t kRootId = 0xFFFF;
 constexpr std::uint32_t kRootHeaderSize = 6;
 
-// Line numbers are counted from the start of the text on every report. A
-// syntax module can make the loader report many times at one late position,
-// so during a compilation the count reached by the last report is remembered
-// and a later report at or behind it continues from there instead of
-// rescanning the text. Only compile sets it up: its text does not change
-// while the compilation runs.
-struct LineCache {
-    const CompilerContext* context = nullptr;
-    const char* text = nullptr;
-    const char* scannedTo = nullptr;  // first character not yet counted
-    std::uint32_t line = 1;           // 1 + line feeds before scannedTo
-};
-thread_local LineCache lineCache;
-
-void forgetLines(const CompilerContext* context) {
-    if (lineCache.context == context) lineCache = LineCache{};
-}
-
 IWriteStream* newStream() {
     IWriteStream* stream = new TBWriteStream();
     stream->AddRef();
@@ -52,10 +34,9 @@ void releaseStream(IWriteStream*& stream) {
 
 }  // namespace
 
-CompilerContext::CompilerContext() { forgetLines(this); }
+CompilerContext::CompilerContext() = default;
 
 CompilerContext::~CompilerContext() {
-    forgetLines(this);
     // The loader refers to the dictionary and the registry through this
     // context, so it goes first.
     loader.reset();
@@ -110,8 +91,8 @@ int CompilerContext::compile(const char* text, const std::uint8_t** outStart,
     // A context serves one compilation; a second call, or a missing text,
     // compiles nothing.
     if (!text || output) return 0;
-    lineCache = LineCache{this, text, text, 1};
     textStart = text;
+    linesText_ = nullptr;
     cursor.pos = text;
     cursor.valueDepth = 0;
 
@@ -144,22 +125,23 @@ void CompilerContext::reportError(const char* message) {
     errorFlag = 1;
 
     // 1 plus the line feeds from the start of the text up to and including
-    // the character at the cursor; never past the text's NUL.
+    // the character at the cursor; never past the text's NUL. A syntax module
+    // can make the loader report many times at one late position, so the
+    // count reached by the last report is kept and a later report at or
+    // behind it goes on from there instead of rescanning the text.
     std::uint32_t line = 1;
     const char* pos = cursor.pos;
     if (textStart && pos && pos >= textStart) {
-        const bool cached = lineCache.context == this && lineCache.text == textStart;
         const char* p = textStart;
-        if (cached && lineCache.scannedTo <= pos + 1) {
-            p = lineCache.scannedTo;
-            line = lineCache.line;
+        if (linesText_ == textStart && linesCountedTo_ && linesCountedTo_ <= pos + 1) {
+            p = linesCountedTo_;
+            line = linesCounted_;
         }
         for (; p <= pos && *p; ++p)
             if (*p == '\n') ++line;
-        if (cached) {
-            lineCache.scannedTo = p;
-            lineCache.line = line;
-        }
+        linesText_ = textStart;
+        linesCountedTo_ = p;
+        linesCounted_ = line;
     }
 
     if (!diagnostics) return;

@@ -55,6 +55,12 @@ public:
 
 private:
     void buildVocabulary();
+
+    // How far reportError has counted line feeds in which text, and the
+    // line reached there.
+    const char* linesText_ = nullptr;
+    const char* linesCountedTo_ = nullptr;
+    std::uint32_t linesCounted_ = 1;
 };
 
 }  // namespace vst

@@ -2,21 +2,12 @@
 
 #include "chunks/IWriteStream.h"
 #include "chunks/NodeKinds.h"
+#include "compiler/NameCompare.h"
 #include "compiler/SourceCursor.h"
 
 namespace vst {
 
 namespace {
-
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// True if the text begins with the whole name, ignoring ASCII case. Stops at
-// the first difference, so it never reads past the NUL that ends the text.
-bool beginsWith(const char* text, const std::string& name) {
-    for (char c : name)
-        if (asciiLower(*text++) != asciiLower(c)) return false;
-    return true;
-}
 
 std::int32_t clampSize(std::int32_t size) { return size < 1 ? 1 : size > 4 ? 4 : size; }
 
@@ -37,7 +28,7 @@ int EnumClass::parse(SourceCursor& cursor, IWriteStream& stream) {
     const NamedNode* match = nullptr;
     for (const ListNode* node = enumerators.head; node && !match; node = node->next) {
         const auto* enumerator = static_cast<const NamedNode*>(node);
-        if (beginsWith(cursor.pos, enumerator->name)) match = enumerator;
+        if (beginsWithName(cursor.pos, enumerator->name)) match = enumerator;
     }
     if (!match) return 0;
 

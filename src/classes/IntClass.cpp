@@ -15,14 +15,6 @@ std::int8_t clampWidth(std::int8_t size) {
     return size;
 }
 
-// The value of a hexadecimal digit, or -1.
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 IntClass::IntClass(const char* name, std::int8_t size, std::int32_t isSigned,
@@ -87,7 +79,7 @@ bool IntClass::parseHex(const char* digits, bool minus, std::uint64_t& value,
     bool overflow = false;
     const char* p = digits;
     for (; !isDelimiter(*p); ++p) {
-        const int digit = hexDigit(*p);
+        const int digit = hexDigitValue(*p);
         if (digit < 0) return false;
         if (accumulator >> 60) overflow = true;
         accumulator = (accumulator << 4) | static_cast<std::uint64_t>(digit);

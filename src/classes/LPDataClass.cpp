@@ -10,14 +10,6 @@ namespace vst {
 
 namespace {
 
-// The value of a hexadecimal digit, or -1 for any other character.
-int digitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 constexpr char kDigits[] = "0123456789abcdef";
 
 // The largest byte count whose text (two characters per byte) still fits a
@@ -40,8 +32,8 @@ int LPDataClass::parse(SourceCursor& cursor, IWriteStream& stream) {
     // leaves the chunk as it was.
     std::vector<std::uint8_t> bytes(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const int high = digitValue(digits[2 * i]);
-        const int low = digitValue(digits[2 * i + 1]);
+        const int high = hexDigitValue(digits[2 * i]);
+        const int low = hexDigitValue(digits[2 * i + 1]);
         if (high < 0 || low < 0) return 0;
         bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
     }

@@ -4,20 +4,16 @@
 
 #include "classes/ClassRegistry.h"
 #include "compiler/CompilerContext.h"
+#include "compiler/NameCompare.h"
 #include "compiler/SourceCursor.h"
 
 namespace vst {
 
 namespace {
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool isVoid(const char* name, std::uint32_t length) {
-    static constexpr char kVoid[] = "void";
-    if (length != sizeof kVoid - 1) return false;
-    for (std::uint32_t i = 0; i < length; ++i)
-        if (asciiLower(name[i]) != kVoid[i]) return false;
-    return true;
+    static const std::string kVoid = "void";
+    return sameName(kVoid, name, length);
 }
 
 }  // namespace

@@ -1,24 +1,8 @@
 #include "compiler/ChunkDictionary.h"
 
+#include "compiler/NameCompare.h"
+
 namespace vst {
-
-namespace {
-
-inline unsigned char upperAscii(char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
-}
-
-// The whole of `name` (of exactly `length` characters) equals the text,
-// ignoring ASCII case.
-inline bool sameName(const std::string& name, const char* text, std::uint32_t length) {
-    if (name.size() != length) return false;
-    for (std::uint32_t i = 0; i < length; ++i)
-        if (upperAscii(name[i]) != upperAscii(text[i])) return false;
-    return true;
-}
-
-}  // namespace
 
 ChunkDictionary::~ChunkDictionary() {
     // Every definition ever inserted stays in its bucket's chain, shadowed

@@ -12,57 +12,54 @@
 #include "classes/ValueClass.h"
 #include "compiler/ChunkDictionary.h"
 #include "compiler/CompilerContext.h"
+#include "compiler/NameCompare.h"
+#include "compiler/ParamIntro.h"
 
 namespace vst {
 
 namespace {
-
-inline unsigned char upperAscii(char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
-}
-
-// The `length` characters at `text` are the whole of `name`, ignoring ASCII
-// case.
-inline bool isParamName(const std::string& name, const char* text, std::uint32_t length) {
-    if (name.size() != length) return false;
-    for (std::uint32_t i = 0; i < length; ++i)
-        if (upperAscii(name[i]) != upperAscii(text[i])) return false;
-    return true;
-}
 
 inline bool startsComment(const char* p) {
     // Each test stops at the NUL before the next character is read.
     return p[0] == '!' && p[1] == '-' && p[2] == '-';
 }
 
+}  // namespace
+
+bool readParamIntro(CompilerContext& context, SourceCursor& cursor, const ChunkParam& param) {
+    cursor.skipWhitespace();
+    if (cursor.peek() == '>' || cursor.atEnd()) {
+        context.reportError("not enough params");
+        return false;
+    }
+    if (cursor.peek() != '=') {
+        const char* name = cursor.pos;
+        const std::uint32_t length = cursor.scanName();
+        if (!sameName(param.name, name, length)) {
+            context.reportError("invalid chunk param");
+            return false;
+        }
+        cursor.skipWhitespace();
+        if (cursor.peek() != '=') {
+            context.reportError(" = expected");
+            return false;
+        }
+    }
+    ++cursor.pos;  // the '='
+    if (cursor.atEnd()) {
+        context.reportError(" chunk not finished");
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
 // Reads the parameters of `def`, whose chunk is already open, in definition
 // order, each either named or positional.
 int readParams(CompilerContext& context, SourceCursor& cursor, const ChunkDef& def) {
     for (const ChunkParam* param = def.firstParam(); param; param = param->next.get()) {
-        cursor.skipWhitespace();
-        if (cursor.peek() == '>' || cursor.atEnd()) {
-            context.reportError("not enough params");
-            return ParseError;
-        }
-        if (cursor.peek() != '=') {
-            const char* name = cursor.pos;
-            const std::uint32_t length = cursor.scanName();
-            if (!isParamName(param->name, name, length)) {
-                context.reportError("invalid chunk param");
-                return ParseError;
-            }
-            cursor.skipWhitespace();
-            if (cursor.peek() != '=') {
-                context.reportError(" = expected");
-                return ParseError;
-            }
-        }
-        ++cursor.pos;  // the '='
-        if (cursor.atEnd()) {
-            context.reportError(" chunk not finished");
-            return ParseError;
-        }
+        if (!readParamIntro(context, cursor, *param)) return ParseError;
         if (!param->valueClass || !param->valueClass->parse(cursor, *context.output)) {
             context.reportError(" wrong param format ");
             return ParseError;

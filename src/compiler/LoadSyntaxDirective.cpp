@@ -8,6 +8,7 @@
 #include "chunks/IWriteStream.h"
 #include "classes/ValueClass.h"
 #include "compiler/CompilerContext.h"
+#include "compiler/ParamIntro.h"
 #include "platform/Platform.h"
 #include "platform/WholeFile.h"
 #include "syntax/SyntaxModuleLoader.h"
@@ -18,18 +19,6 @@ namespace {
 
 constexpr std::uint32_t kRootId = 0xFFFF;
 constexpr std::uint32_t kRootHeaderSize = 6;
-
-inline unsigned char upperAscii(char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
-}
-
-inline bool isParamName(const std::string& name, const char* text, std::uint32_t length) {
-    if (name.size() != length) return false;
-    for (std::uint32_t i = 0; i < length; ++i)
-        if (upperAscii(name[i]) != upperAscii(text[i])) return false;
-    return true;
-}
 
 // Parses the value with the parameter's class into the scratch stream and
 // takes back the text that it wrote: the NUL-terminated bytes behind the
@@ -56,29 +45,11 @@ int LoadSyntaxDirective::handleDirective(SourceCursor& cursor, CompilerContext& 
     // The directive's one parameter gives the name and the class of its value.
     const ChunkParam* param = firstParam();
 
-    cursor.skipWhitespace();
-    if (cursor.peek() == '>' || cursor.atEnd() || !param || !param->valueClass) {
+    if (!param || !param->valueClass) {
         context.reportError("not enough params");
         return ParseError;
     }
-    if (cursor.peek() != '=') {
-        const char* name = cursor.pos;
-        const std::uint32_t length = cursor.scanName();
-        if (!isParamName(param->name, name, length)) {
-            context.reportError("invalid chunk param");
-            return ParseError;
-        }
-        cursor.skipWhitespace();
-        if (cursor.peek() != '=') {
-            context.reportError(" = expected");
-            return ParseError;
-        }
-    }
-    ++cursor.pos;  // the '='
-    if (cursor.atEnd()) {
-        context.reportError(" chunk not finished");
-        return ParseError;
-    }
+    if (!readParamIntro(context, cursor, *param)) return ParseError;
 
     std::string fileName;
     if (!parseFileName(*param, cursor, *context.scratch, fileName)) {

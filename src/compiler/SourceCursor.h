@@ -23,6 +23,15 @@ inline int isDelimiter(char ch) {
     return detail::kDelimiters.is[static_cast<unsigned char>(ch)] ? 1 : 0;
 }
 
+// The value of a hexadecimal digit (0-9, a-f, A-F), or -1 for any other
+// character.
+inline int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 inline bool isWhitespace(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
 }

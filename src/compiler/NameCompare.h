@@ -1,0 +1,41 @@
+// Names in Vestra (chunk, parameter and class names) are compared as whole
+// names, ignoring the case of ASCII letters only, so that no locale changes
+// what matches.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace vst {
+
+inline unsigned char upperAscii(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+}
+
+// The `length` characters at `text` (which need not be terminated) are the
+// whole of `name`.
+inline bool sameName(const std::string& name, const char* text, std::size_t length) {
+    if (name.size() != length) return false;
+    for (std::size_t i = 0; i < length; ++i)
+        if (upperAscii(name[i]) != upperAscii(text[i])) return false;
+    return true;
+}
+
+// Two NUL-terminated names are the same.
+inline bool sameName(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        if (upperAscii(*a) != upperAscii(*b)) return false;
+        if (*a == '\0') return true;
+    }
+}
+
+// The NUL-terminated text begins with the whole name. Stops at the first
+// difference, so it never reads past the text's NUL.
+inline bool beginsWithName(const char* text, const std::string& name) {
+    for (char c : name)
+        if (upperAscii(*text++) != upperAscii(c)) return false;
+    return true;
+}
+
+}  // namespace vst

@@ -28,9 +28,8 @@ void ChunkNode::assemble() {
     std::uint64_t total = 6;
     for (ListNode* node = list.head; node; node = node->next)
         total += static_cast<DataNode*>(node)->size;
-    delete[] bytes;
-    size = static_cast<std::uint32_t>(total);
-    bytes = new std::uint8_t[size];
+    adoptBytes(new std::uint8_t[static_cast<std::uint32_t>(total)],
+               static_cast<std::uint32_t>(total));
     bytes[0] = static_cast<std::uint8_t>(id);
     bytes[1] = static_cast<std::uint8_t>(id >> 8);
     for (int i = 0; i < 4; ++i) bytes[2 + i] = static_cast<std::uint8_t>(size >> (8 * i));

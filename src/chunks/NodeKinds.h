@@ -52,8 +52,19 @@ public:
     DataNode(std::int32_t index, std::uint32_t size);
     ~DataNode() override;
 
+    // Frees the current buffer and takes over `heapBytes` (allocated with
+    // new[]) as the buffer of `newSize` bytes.
+    void adoptBytes(std::uint8_t* heapBytes, std::uint32_t newSize);
+
     std::uint32_t size = 0;
     std::uint8_t* bytes = nullptr;
+
+private:
+    // Most writes are a few bytes: those are kept inside the node, which
+    // saves one allocation and one release per written value.
+    static constexpr std::uint32_t kInlineBytes = 16;
+    void releaseBytes();
+    std::uint8_t inlineBytes_[kInlineBytes];
 };
 
 class ValueNode : public ListNode {

@@ -107,8 +107,7 @@ void TBWriteStream::embedChunk(const std::uint8_t* chunk) {
     if (size < 6) return;  // not a chunk: there is nothing sound to embed
     auto* node = new ChunkNode(static_cast<std::int32_t>(current->list.count + 1),
                                static_cast<std::uint32_t>(chunk[0] | chunk[1] << 8));
-    node->size = size;
-    node->bytes = new std::uint8_t[size];
+    node->adoptBytes(new std::uint8_t[size], size);
     std::memcpy(node->bytes, chunk, size);
     node->parent = current;
     current->list.append(node);

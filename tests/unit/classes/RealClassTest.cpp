@@ -14,13 +14,7 @@ namespace {
 
 using test::Bytes;
 
-Bytes hexBytes(const std::string& text) {
-    Bytes bytes;
-    std::istringstream in(text);
-    unsigned value;
-    while (in >> std::hex >> value) bytes.push_back(static_cast<std::uint8_t>(value));
-    return bytes;
-}
+using test::hexBytes;
 
 Bytes bytesOfDouble(double value) {
     std::uint64_t bits;

@@ -48,24 +48,8 @@ protected:
     StructClass* xy;
 };
 
-struct ParseCase {
-    const char* text;
-    bool ok;
-    Bytes bytes = {};
-    char stop = 0;
-};
-
-void checkParse(ValueClass& cls, const ParseCase& c) {
-    SCOPED_TRACE(::testing::Message() << '"' << c.text << '"');
-    const test::ParseOutcome outcome = test::parseWith(cls, c.text);
-    if (!c.ok) {
-        EXPECT_FALSE(outcome.ok);
-        return;
-    }
-    ASSERT_TRUE(outcome.ok);
-    EXPECT_EQ(outcome.bytes, c.bytes);
-    EXPECT_EQ(outcome.stoppedOn, c.stop);
-}
+using ParseCase = test::ValueCase;
+constexpr auto checkParse = test::checkValueCase;
 
 // Formats from a zero-filled buffer of the given size, for classes that may
 // read far before they fail.

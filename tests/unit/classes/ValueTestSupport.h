@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "chunks/TBWriteStream.h"
 #include "classes/ValueClass.h"
@@ -18,8 +21,8 @@ using Bytes = std::vector<std::uint8_t>;
 struct ParseOutcome {
     bool ok = false;
     Bytes bytes;           // what the class wrote into the root chunk
-    std::size_t consumed;  // characters the cursor advanced
-    char stoppedOn;        // the character the cursor stands on afterwards
+    std::size_t consumed = 0;  // characters the cursor advanced
+    char stoppedOn = 0;        // the character the cursor stands on afterwards
 };
 
 inline ParseOutcome parseWith(ValueClass& valueClass, const std::string& text) {
@@ -59,6 +62,36 @@ inline FormatOutcome formatWith(ValueClass& valueClass, const Bytes& bytes) {
     outcome.advanced = static_cast<std::size_t>(pos - padded.data());
     if (outcome.ok && text) outcome.text = text;
     return outcome;
+}
+
+// Bytes written as blank-separated hexadecimal pairs, e.g. "01 31 0c".
+inline Bytes hexBytes(const std::string& text) {
+    Bytes bytes;
+    std::istringstream in(text);
+    unsigned value;
+    while (in >> std::hex >> value) bytes.push_back(static_cast<std::uint8_t>(value));
+    return bytes;
+}
+
+// One parse of a table: the text, whether it parses, and on success the
+// bytes written and the character the cursor stops on.
+struct ValueCase {
+    const char* text;
+    bool ok;
+    Bytes bytes = {};
+    char stop = 0;
+};
+
+inline void checkValueCase(ValueClass& cls, const ValueCase& c) {
+    SCOPED_TRACE(::testing::Message() << '"' << c.text << '"');
+    const ParseOutcome outcome = parseWith(cls, c.text);
+    if (!c.ok) {
+        EXPECT_FALSE(outcome.ok);
+        return;
+    }
+    ASSERT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.bytes, c.bytes);
+    EXPECT_EQ(outcome.stoppedOn, c.stop);
 }
 
 }  // namespace vst::test

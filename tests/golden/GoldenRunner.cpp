@@ -440,13 +440,13 @@ private:
     }
 
     // A body of text or hex bytes, as the modifiers after the name say.
-    bool fileBody(const Section& s, FileSpec& spec) {
-        spec.hex = s.header.size() > 2 && s.header[2] == "hex";
-        if (spec.hex) {
+    bool fileBody(const Section& s, FileSpec& entry) {
+        entry.hex = s.header.size() > 2 && s.header[2] == "hex";
+        if (entry.hex) {
             if (s.header.size() > 3) return fail(s.line, "'hex' takes no other modifier");
-            return hexBody(s, spec.bytes);
+            return hexBody(s, entry.bytes);
         }
-        return textBody(s, 2, spec.bytes);
+        return textBody(s, 2, entry.bytes);
     }
 
     bool checkName(const Section& s, const std::string& name) {
@@ -498,14 +498,14 @@ private:
         }
         if (kind == "file" || kind == "output") {
             if (s.header.size() < 2) return fail(s.line, "'" + kind + "' needs a file name");
-            FileSpec spec;
-            spec.name = s.header[1];
-            if (!checkName(s, spec.name) || !fileBody(s, spec)) return false;
+            FileSpec entry;
+            entry.name = s.header[1];
+            if (!checkName(s, entry.name) || !fileBody(s, entry)) return false;
             if (kind == "file") {
-                if (!spec.hex) spec.bytes = expandPlaceholders(spec.bytes);
-                c.files.push_back(std::move(spec));
+                if (!entry.hex) entry.bytes = expandPlaceholders(entry.bytes);
+                c.files.push_back(std::move(entry));
             } else {
-                c.outputs.push_back(std::move(spec));
+                c.outputs.push_back(std::move(entry));
             }
             return true;
         }

@@ -58,6 +58,10 @@ private:
     void postUnfinishedMessage();
     // Object serialisation helpers (defined with the object serialiser).
     std::int32_t writeObjectBody(IHostObject* object);
+    // How many object chunks are being written around the current call. The
+    // stream keeps those objects alive; any other object the reference table
+    // still names may be gone.
+    std::int32_t objectsInProgress_ = 0;
     void writeIndexName(std::int32_t kind, std::int32_t index, const char* name);
 };
 

@@ -117,7 +117,10 @@ std::int32_t TBWriteStream::objectId(IHostObject* object) {
 
     // The nested object selects its own class; the enclosing object's index
     // names must be tested against the enclosing class again afterwards.
-    ReferenceTable* table = referenceTable;
+    // Only an object whose chunk is still being written encloses this one:
+    // outside of that the table's current object holds no reference and may
+    // already be released by the host, so it is not touched again.
+    ReferenceTable* table = objectsInProgress_ > 0 ? referenceTable : nullptr;
     IHostObject* enclosing = table ? table->currentObject : nullptr;
     const std::int32_t id = writeObject(object);
     if (table && table == referenceTable) table->select(enclosing);
@@ -188,6 +191,11 @@ std::int32_t TBWriteStream::writeObjectBody(IHostObject* object) {
     // Registered before anything is written, so that references back to the
     // object from inside its own chunk find its id.
     objects.append(new ObjectRefNode(id, object, 0));
+    struct InProgress {
+        std::int32_t& count;
+        explicit InProgress(std::int32_t& c) : count(c) { ++count; }
+        ~InProgress() { --count; }
+    } inProgress(objectsInProgress_);
     if (referenceTable) referenceTable->select(object);
 
     beginChunk(kChunkObject);

@@ -450,6 +450,21 @@ TEST_F(IndexNameTest, EnclosingClassIsSelectedAgainAfterANestedObject) {
                                         {paramChunk(1, 4, i32(11)), paramChunk(2, 1, {2})})}));
 }
 
+// After clearObjects the stream holds no reference on the object the table
+// still names as current; the host may have released it. A top-level
+// objectId must not select it again.
+TEST_F(IndexNameTest, TopLevelObjectIdDoesNotReselectAnObjectNoLongerHeld) {
+    stream->setReferenceTable(1);
+    TestObject& gone = host.make("Gone");
+    stream->writeObject(&gone);
+    stream->clearObjects();
+    const int callsBefore = gone.classNameCalls;
+    TestObject& fresh = host.make("Fresh");
+    EXPECT_EQ(stream->objectId(&fresh), 11);
+    EXPECT_EQ(gone.classNameCalls, callsBefore);
+    take();
+}
+
 TEST_F(IndexNameTest, EnclosingClassIsSelectedAgainAfterARecordReference) {
     stream->setReferenceTable(1);
     TestObject& light = host.make("Light").plain("Glow", {7});

@@ -38,6 +38,8 @@ public:
     TestObject(RefLedger& ledger, std::string className)
         : ledger_(ledger), className_(std::move(className)) {}
 
+    int classNameCalls = 0;
+
     // --- IUnknown ---
     HResult QueryInterface(const Guid& iid, void** out) override {
         if (!out) return E_NOINTERFACE;
@@ -65,7 +67,10 @@ public:
     }
 
     // --- IHostObject ---
-    const char* className() override { return className_.c_str(); }
+    const char* className() override {
+        ++classNameCalls;
+        return className_.c_str();
+    }
     const char* noteText() override { return note_ ? note_->c_str() : nullptr; }
     std::int32_t paramCount() override { return static_cast<std::int32_t>(params_.size()); }
     const ParamDescriptor* paramDescriptor(std::int32_t index) override {

@@ -28,6 +28,14 @@ void ChunkNode::assemble() {
     std::uint64_t total = 6;
     for (ListNode* node = list.head; node; node = node->next)
         total += static_cast<DataNode*>(node)->size;
+    if (total > kMaxChunkSize) {
+        // The size field cannot hold the chunk: it is dropped and marked, and
+        // the writer refuses to hand out the tree.
+        tooLarge = true;
+        adoptBytes(nullptr, 0);
+        list.clear();
+        return;
+    }
     adoptBytes(new std::uint8_t[static_cast<std::uint32_t>(total)],
                static_cast<std::uint32_t>(total));
     bytes[0] = static_cast<std::uint8_t>(id);

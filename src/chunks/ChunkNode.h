@@ -23,6 +23,12 @@ public:
 
     ChunkNode* parent = nullptr;
     std::uint16_t id;
+    // Set by assemble when the chunk would be larger than its 32-bit size
+    // field can say; the chunk then holds no bytes.
+    bool tooLarge = false;
 };
+
+// The largest chunk, header included, that the size field can describe.
+constexpr std::uint64_t kMaxChunkSize = 0xFFFFFFFFu;
 
 }  // namespace vst

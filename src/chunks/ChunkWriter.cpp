@@ -33,6 +33,7 @@ void ChunkWriter::writeData(const void* data, std::uint32_t count) {
 void ChunkWriter::endChunk() {
     if (!current || current == root) return;
     current->assemble();
+    if (current->tooLarge) oversized = true;
     current = current->parent;
 }
 
@@ -50,6 +51,7 @@ void ChunkWriter::destroyTree() {
     delete root;
     root = nullptr;
     current = nullptr;
+    oversized = false;
 }
 
 void ChunkWriter::detachItem(IndexedList& list, ListNode* item) {

@@ -26,6 +26,8 @@ public:
 
     ChunkNode* root = nullptr;     // owned
     ChunkNode* current = nullptr;  // not owned
+    // A chunk of the tree grew beyond kMaxChunkSize: the tree is unusable.
+    bool oversized = false;
 
 protected:
     // Deletes the whole tree, open chunks included, without deep recursion.

@@ -71,6 +71,13 @@ std::uint8_t* TBWriteStream::finish(std::uint32_t* length) {
             embedChunk(services->preparedChunk(1));
     }
     root->assemble();
+    if (oversized || root->tooLarge) {
+        // Some chunk cannot be described by its size field: no file of this
+        // format can hold the tree.
+        destroyTree();
+        if (length) *length = 0;
+        return nullptr;
+    }
     const std::uint32_t size = root->size;
     auto* block = static_cast<std::uint8_t*>(platform::fixedAlloc(size));
     if (block) std::memcpy(block, root->bytes, size);

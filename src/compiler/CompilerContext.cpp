@@ -112,7 +112,10 @@ int CompilerContext::compile(const char* text, const std::uint8_t** outStart,
     std::uint32_t length = 0;
     std::uint8_t* block = output->finish(&length);
     if (!block || length < kRootHeaderSize) {
+        // Every chunk is closed here, so the stream refused the tree because
+        // a chunk outgrew the 32-bit size field (or memory ran out).
         platform::fixedFree(block);
+        reportError("output too large");
         return 0;
     }
     outputBuffer = block;

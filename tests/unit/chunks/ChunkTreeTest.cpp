@@ -219,3 +219,51 @@ TEST(ChunkWriter, DeepTreeOfOpenChunksIsDeletedWithoutRecursion) {
 
 }  // namespace
 }  // namespace vst
+
+namespace vst {
+namespace {
+
+// A chunk whose items add up to more than its 32-bit size field can say is
+// marked and holds no bytes, and the stream refuses to hand the tree out.
+// The items' sizes are set without buffers: assemble must refuse before it
+// allocates or copies anything.
+TEST(OversizedChunk, IsRefusedInsteadOfWrappingItsSize) {
+    ChunkNode chunk(1, 0x10);
+    auto* big = new DataNode(1);
+    big->size = 0xFFFFFFF0u;
+    chunk.list.insert(big);
+    auto* more = new DataNode(2);
+    more->size = 0x20;
+    chunk.list.insert(more);
+    chunk.assemble();
+    EXPECT_TRUE(chunk.tooLarge);
+    EXPECT_EQ(chunk.size, 0u);
+    EXPECT_EQ(chunk.bytes, nullptr);
+    EXPECT_EQ(chunk.list.count, 0u);
+}
+
+TEST(OversizedChunk, StreamHandsOutNothingAfterAnOversizedChunk) {
+    auto* stream = new TBWriteStream();
+    stream->AddRef();
+    stream->setFlags(0);
+    stream->start(0xFFFF);
+    stream->beginChunk(0x10);
+    auto* big = new DataNode(1);
+    big->size = 0xFFFFFFFAu;  // 6 header bytes more make 2^32
+    stream->current->list.insert(big);
+    stream->endChunk();
+    EXPECT_TRUE(stream->oversized);
+    std::uint32_t length = 77;
+    EXPECT_EQ(stream->finish(&length), nullptr);
+    EXPECT_EQ(length, 0u);
+    // The next tree is sound again.
+    stream->start(0xFFFF);
+    std::uint8_t* block = stream->finish(&length);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(length, 6u);
+    platform::fixedFree(block);
+    stream->Release();
+}
+
+}  // namespace
+}  // namespace vst

@@ -53,6 +53,10 @@ int showWrongCount() {
 
 enum class WriteResult { Ok, CannotOpen, CannotWrite };
 
+// File names longer than this get a short temporary name (file systems
+// allow 255 bytes; the usual suffix adds ".tmp" and the process id).
+constexpr std::size_t kLongFileName = 200;
+
 // Writes straight into a destination that is not a regular file (a device,
 // a pipe): there is nothing to keep and nothing that could be replaced.
 WriteResult writeInPlace(const char* path, const std::uint8_t* data, std::uint32_t length) {
@@ -67,7 +71,15 @@ WriteResult writeInPlace(const char* path, const std::uint8_t* data, std::uint32
 // <dest>.tmp<pid>; should a file of that name be left over from an earlier
 // run, a numbered variant is tried instead.
 platform::File createTemporary(const std::string& path, std::string& tempName) {
-    const std::string base = path + ".tmp" + std::to_string(platform::processId());
+    // A file name near the length limit leaves no room for the suffix; such
+    // a destination gets a short temporary name in its directory instead.
+    const std::string pid = std::to_string(platform::processId());
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameLength = slash == std::string::npos ? path.size() : path.size() - slash - 1;
+    const std::string base = nameLength > kLongFileName
+                                 ? path.substr(0, slash == std::string::npos ? 0 : slash + 1) +
+                                       ".vst_c.tmp" + pid
+                                 : path + ".tmp" + pid;
     constexpr int kAttempts = 100;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         tempName = attempt == 0 ? base : base + "." + std::to_string(attempt);
@@ -106,8 +118,13 @@ WriteResult writeReplacing(const char* path, bool exists, const std::uint8_t* da
     return WriteResult::Ok;
 }
 
-WriteResult writeDestination(const char* path, const std::uint8_t* data, std::uint32_t length) {
-    if (path[0] == '\0') return WriteResult::CannotOpen;
+WriteResult writeDestination(const char* destination, const std::uint8_t* data,
+                             std::uint32_t length) {
+    if (destination[0] == '\0') return WriteResult::CannotOpen;
+    // A symbolic link is written through: the file it names is replaced,
+    // and the link stays.
+    const std::string target = platform::linkTarget(destination);
+    const char* path = target.c_str();
     switch (platform::pathKind(path)) {
         case platform::PathKind::Other:
             return writeInPlace(path, data, length);

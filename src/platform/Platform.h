@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace vst::platform {
 
@@ -48,6 +49,9 @@ enum class PathKind { Missing, RegularFile, Other };
 // What a path names: nothing, a regular file, or anything else (a device,
 // a pipe, a directory).
 PathKind pathKind(const char* path);
+// The file that `path` finally names when it is a symbolic link (resolved
+// through every link); `path` itself otherwise, or when it cannot be resolved.
+std::string linkTarget(const char* path);
 // Renames `from` over `to`, replacing it atomically.
 bool replaceFile(const char* from, const char* to);
 bool removeFile(const char* path);

@@ -30,21 +30,33 @@ int openRetrying(const char* path, int flags, mode_t mode = 0) {
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
-}  // namespace
 
-// Opened without blocking, so that a FIFO without a writer cannot hang the
-// open; the descriptor is then switched back to blocking reads.
-File File::openRead(const char* path) {
-    const int fd = openRetrying(path, O_RDONLY | O_NONBLOCK);
+// Clears O_NONBLOCK again after an open that used it.
+int blocking(int fd) {
     if (fd >= 0) {
         const int flags = ::fcntl(fd, F_GETFL);
         if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     }
+    return fd;
+}
+}  // namespace
+
+// Opened without blocking, so that a FIFO without a writer cannot hang the
+// open. A directory is not a file that can be opened for reading.
+File File::openRead(const char* path) {
+    const int fd = blocking(openRetrying(path, O_RDONLY | O_NONBLOCK));
+    struct stat st;
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return File();
+    }
     return File(fd);
 }
 
+// Without blocking as well: a FIFO that nobody reads fails to open instead
+// of hanging the run.
 File File::createAlways(const char* path) {
-    return File(openRetrying(path, O_WRONLY | O_CREAT | O_TRUNC, 0666));
+    return File(blocking(openRetrying(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, 0666)));
 }
 
 File File::createNew(const char* path) {
@@ -103,6 +115,16 @@ PathKind pathKind(const char* path) {
     struct stat st;
     if (::stat(path, &st) != 0) return PathKind::Missing;
     return S_ISREG(st.st_mode) ? PathKind::RegularFile : PathKind::Other;
+}
+
+std::string linkTarget(const char* path) {
+    struct stat st;
+    if (::lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* resolved = ::realpath(path, nullptr);
+    if (!resolved) return path;
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
 }
 
 bool replaceFile(const char* from, const char* to) { return std::rename(from, to) == 0; }

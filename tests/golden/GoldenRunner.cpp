@@ -165,7 +165,7 @@ std::set<std::string> listTree(const fs::path& dir) {
     std::set<std::string> entries;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        entries.insert(fs::relative(it->path(), dir, ec).generic_string());
+        entries.insert(it->path().lexically_relative(dir).generic_string());
     return entries;
 }
 
@@ -763,6 +763,33 @@ TEST_F(DestinationTest, UnwritableDirectoryIsRefused) {
     EXPECT_EQ(run.out, "cant open dest file ");
     EXPECT_EQ(contents("locked/out.cvsb"), "old contents\n");
     expectOnly({"locked", "locked/out.cvsb", "source.vst"});
+}
+
+TEST_F(DestinationTest, NamedPipeWithoutReaderFailsInsteadOfHanging) {
+    ASSERT_EQ(::mkfifo(path("out.pipe").c_str(), 0644), 0);
+    const RunResult run = compile("out.pipe");
+    EXPECT_EQ(run.exitCode, 29) << run.describe();
+    EXPECT_EQ(run.out, "cant open dest file ");
+    expectOnly({"out.pipe", "source.vst"});
+}
+
+TEST_F(DestinationTest, SymbolicLinkIsWrittenThrough) {
+    ASSERT_TRUE(writeFile(path("target.cvsb"), "old contents\n"));
+    fs::create_symlink("target.cvsb", path("link.cvsb"));
+    const RunResult run = compile("link.cvsb");
+    EXPECT_EQ(run.exitCode, 0) << run.describe();
+    EXPECT_TRUE(fs::is_symlink(path("link.cvsb"))) << "the link was replaced";
+    EXPECT_EQ(contents("target.cvsb"), kExampleBytes);
+    expectOnly({"link.cvsb", "source.vst", "target.cvsb"});
+}
+
+TEST_F(DestinationTest, NameAtTheLengthLimitIsWritten) {
+    const std::string name = std::string(250, 'x') + ".cvsb";  // 255 bytes
+    ASSERT_TRUE(writeFile(path(name), "old contents\n"));
+    const RunResult run = compile(name);
+    EXPECT_EQ(run.exitCode, 0) << run.describe();
+    EXPECT_EQ(contents(name), kExampleBytes);
+    expectOnly({name, "source.vst"});
 }
 
 }  // namespace

@@ -174,7 +174,9 @@ const DirectiveError kLoadSyntaxErrors[] = {
      "missing.cvsb syntax file not found "},
     {"missing quoted file name with a blank", "<!loadsyntax file=\"no such.cvsb\"/>", 1,
      "no such.cvsb syntax file not found "},
-    {"unreadable file", "\n<!loadsyntax file=dir.cvsb/>", 2, "cant read syntax file"},
+    {"a directory is no module file", "\n<!loadsyntax file=dir.cvsb/>", 2,
+     "dir.cvsb syntax file not found "},
+    {"unreadable file", "\n<!loadsyntax file=\"/dev/null\"/>", 2, "cant read syntax file"},
     {"loader message after the directive", "<!loadsyntax file=broken.cvsb/>\n<x/>", 2,
      " invalid syntax module: chunkname not specified"},
 };

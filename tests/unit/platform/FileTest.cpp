@@ -194,12 +194,14 @@ TEST_F(WholeFile, MissingFileCannotBeOpened) {
     EXPECT_EQ(bytes.size, 77u);
 }
 
-// A directory opens for reading here but has no size to read.
-TEST_F(WholeFile, DirectoryCannotBeRead) {
+// A directory is not a file that can be opened for reading; a device opens
+// but has no size to read.
+TEST_F(WholeFile, DirectoryCannotBeOpenedAndADeviceCannotBeRead) {
     ASSERT_EQ(::mkdir((dir_ + "/sub").c_str(), 0700), 0);
     FileBytes bytes;
     bytes.size = 77;
-    EXPECT_EQ(readWholeFile((dir_ + "/sub").c_str(), bytes), ReadStatus::CannotRead);
+    EXPECT_EQ(readWholeFile((dir_ + "/sub").c_str(), bytes), ReadStatus::CannotOpen);
+    EXPECT_EQ(readWholeFile("/dev/null", bytes), ReadStatus::CannotRead);
     EXPECT_EQ(bytes.data, nullptr);
     EXPECT_EQ(bytes.size, 77u);
 }

@@ -61,6 +61,7 @@ int LPDataClass::format(const std::uint8_t*& readPos, const char*& text) {
         out[2 * i + 1] = kDigits[readPos[i] & 0x0F];
     }
     out[2 * static_cast<std::size_t>(count)] = '\0';
+    formatBuffer.textWritten();
 
     readPos += count;
     text = formatBuffer.text;

@@ -35,12 +35,13 @@ void TextBuffer::resize(std::int32_t n) {
     if (n < 0) n = 0;
     if (n == capacity) return;
     char* block = new char[static_cast<std::size_t>(n) + 1];
-    const std::size_t keep = std::min<std::size_t>(std::strlen(text), static_cast<std::size_t>(n));
+    const std::size_t keep = std::min<std::size_t>(length_, static_cast<std::size_t>(n));
     std::memcpy(block, text, keep);
     block[keep] = '\0';
     delete[] text;
     text = block;
     capacity = n;
+    length_ = keep;
 }
 
 TextBuffer& TextBuffer::assign(const char* s) {
@@ -50,12 +51,13 @@ TextBuffer& TextBuffer::assign(const char* s) {
     // memmove: s may be a piece of this buffer's own text.
     if (length) std::memmove(text, s, length);
     text[length] = '\0';
+    length_ = length;
     return *this;
 }
 
 TextBuffer& TextBuffer::append(const char* s) {
     const std::size_t added = lengthOf(s);
-    const std::size_t present = std::strlen(text);
+    const std::size_t present = length_;
     const std::int64_t total = static_cast<std::int64_t>(present) + static_cast<std::int64_t>(added);
     if (total > capacity) {
         // Grow to the new total or to twice the present text, whichever is
@@ -71,11 +73,15 @@ TextBuffer& TextBuffer::append(const char* s) {
         delete[] text;
         text = block;
         capacity = grown;
+        length_ = present + added;
         return *this;
     }
     if (added) std::memmove(text + present, s, added);
     text[present + added] = '\0';
+    length_ = present + added;
     return *this;
 }
+
+void TextBuffer::textWritten() { length_ = std::strlen(text); }
 
 }  // namespace vst

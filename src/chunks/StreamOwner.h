@@ -2,6 +2,7 @@
 // services (ids, prepared chunks) and message services (its message log).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "chunks/Component.h"
@@ -40,6 +41,20 @@ struct MessageLog {
     std::uint8_t hostData[44];
     MessageList* lists;
 };
+
+// On a 32-bit host the log's `lists` stands at offset 44, a link is 12
+// bytes and a record is strlen(text) + 17 bytes with the text from offset
+// 16. On a 64-bit host the fields keep their order with pointer-sized,
+// pointer-aligned pointers: `lists` at 48, links of 24 bytes, records of
+// strlen(text) + 25 bytes with the text from offset 24.
+static_assert(sizeof(void*) != 4 || (offsetof(MessageLog, lists) == 44 &&
+                                     sizeof(MessageLink) == 12 &&
+                                     offsetof(MessageRecord, textData) == 16),
+              "32-bit message log layout");
+static_assert(sizeof(void*) != 8 || (offsetof(MessageLog, lists) == 48 &&
+                                     sizeof(MessageLink) == 24 &&
+                                     offsetof(MessageRecord, textData) == 24),
+              "64-bit message log layout");
 
 // The key of the list into which a write stream posts its messages, and the
 // category under which it asks for the log.

@@ -2,7 +2,10 @@
 // parameters of every type, data blocks, records, named values and children;
 // an owner whose object services hand out ids and log bindId and noteId; and
 // reference counts that count every AddRef and Release, so that a test can
-// check that every reference the stream takes is given back.
+// check that every reference the stream takes is given back. A host can also
+// log every call that reaches its objects and its owner interfaces, and an
+// object can run a hook at each call (to change its counts while the stream
+// is writing it).
 //
 // Value storage and data blocks deliberately start at odd addresses: a
 // stream that loads a pointer or a length word through a cast instead of
@@ -11,6 +14,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -33,15 +37,35 @@ struct RefLedger {
     int overReleases = 0;  // Release on an object whose count was already 0
 };
 
+// The calls that reached a host, one blank-separated token each
+// ("o3.pd2" is paramDescriptor(2) on the host's third object), while enabled.
+struct CallLog {
+    bool enabled = false;
+    std::string text;
+    void add(const std::string& token) {
+        if (!enabled) return;
+        if (!text.empty()) text += ' ';
+        text += token;
+    }
+};
+
 class TestObject final : public IHostObject {
 public:
-    TestObject(RefLedger& ledger, std::string className)
-        : ledger_(ledger), className_(std::move(className)) {}
+    static constexpr std::int32_t kNoIndex = INT32_MIN;
 
+    TestObject(RefLedger& ledger, std::string className, CallLog* log = nullptr,
+               std::string label = "o")
+        : label(std::move(label)), ledger_(ledger), className_(std::move(className)), log_(log) {}
+
+    const std::string label;  // names the object in the call log
     int classNameCalls = 0;
+    // Runs at the start of every logged call, with the call's token stem and
+    // index (kNoIndex for calls without one).
+    std::function<void(const char* call, std::int32_t index)> onCall;
 
     // --- IUnknown ---
     HResult QueryInterface(const Guid& iid, void** out) override {
+        traced("qi");
         if (!out) return E_NOINTERFACE;
         if (iid == IID_IUnknown) {
             *out = static_cast<IUnknown*>(this);
@@ -52,12 +76,14 @@ public:
         return E_NOINTERFACE;
     }
     std::int32_t AddRef() override {
+        traced("+");
         ++ledger_.addRefs;
         return ++refs;
     }
     // The host owns its objects: a count of 0 does not destroy the object,
     // so an extra Release is counted instead of freeing memory in use.
     std::int32_t Release() override {
+        traced("-");
         ++ledger_.releases;
         if (refs == 0) {
             ++ledger_.overReleases;
@@ -68,37 +94,77 @@ public:
 
     // --- IHostObject ---
     const char* className() override {
+        traced("cn");
         ++classNameCalls;
         return className_.c_str();
     }
-    const char* noteText() override { return note_ ? note_->c_str() : nullptr; }
-    std::int32_t paramCount() override { return static_cast<std::int32_t>(params_.size()); }
+    const char* noteText() override {
+        traced("nt");
+        return note_ ? note_->c_str() : nullptr;
+    }
+    std::int32_t paramCount() override {
+        traced("pc");
+        return static_cast<std::int32_t>(params_.size());
+    }
     const ParamDescriptor* paramDescriptor(std::int32_t index) override {
+        traced("pd", index);
         Param* param = paramAt(index);
         return param ? &param->descriptor : nullptr;
     }
     void* paramValue(std::int32_t index) override {
+        traced("pv", index);
         ++paramValueCalls;
         if (index == kDataBlockIndex) return dataBlock_ ? dataBlock_->data() + 1 : nullptr;
         Param* param = paramAt(index);
         return param ? param->storage.data() + 1 : nullptr;
     }
-    std::int32_t kind1Count() override { return static_cast<std::int32_t>(kind1_.size()); }
-    const char* kind1Name(std::int32_t index) override { return nameAt(kind1_, index); }
-    std::int32_t kind1Value(std::int32_t index) override { return valueAt(kind1_, index); }
-    std::int32_t kind2Count() override { return static_cast<std::int32_t>(kind2_.size()); }
-    const char* kind2Name(std::int32_t index) override { return nameAt(kind2_, index); }
-    std::int32_t kind2Value(std::int32_t index) override { return valueAt(kind2_, index); }
-    std::int32_t childCount() override { return static_cast<std::int32_t>(children_.size()); }
+    std::int32_t kind1Count() override {
+        traced("k1c");
+        return static_cast<std::int32_t>(kind1_.size());
+    }
+    const char* kind1Name(std::int32_t index) override {
+        traced("k1n", index);
+        return nameAt(kind1_, index);
+    }
+    std::int32_t kind1Value(std::int32_t index) override {
+        traced("k1v", index);
+        return valueAt(kind1_, index);
+    }
+    std::int32_t kind2Count() override {
+        traced("k2c");
+        return static_cast<std::int32_t>(kind2_.size());
+    }
+    const char* kind2Name(std::int32_t index) override {
+        traced("k2n", index);
+        return nameAt(kind2_, index);
+    }
+    std::int32_t kind2Value(std::int32_t index) override {
+        traced("k2v", index);
+        return valueAt(kind2_, index);
+    }
+    std::int32_t childCount() override {
+        traced("cc");
+        return static_cast<std::int32_t>(children_.size());
+    }
     IHostObject* child(std::int32_t index) override {
-        if (index < 1 || index > childCount()) return nullptr;
+        traced("ch", index);
+        if (index < 1 || static_cast<std::size_t>(index) > children_.size()) return nullptr;
         IHostObject* x = children_[static_cast<std::size_t>(index - 1)];
         if (x) x->AddRef();
         return x;
     }
-    const std::uint8_t* recordA() override { return recordA_ ? recordA_->data() : nullptr; }
-    const std::uint8_t* recordB() override { return recordB_ ? recordB_->data() : nullptr; }
-    const ObjectRecord* recordC() override { return recordC_ ? &*recordC_ : nullptr; }
+    const std::uint8_t* recordA() override {
+        traced("ra");
+        return recordA_ ? recordA_->data() : nullptr;
+    }
+    const std::uint8_t* recordB() override {
+        traced("rb");
+        return recordB_ ? recordB_->data() : nullptr;
+    }
+    const ObjectRecord* recordC() override {
+        traced("rc");
+        return recordC_ ? &*recordC_ : nullptr;
+    }
 
     // --- building the object ---
     TestObject& note(std::string text) {
@@ -196,8 +262,13 @@ private:
         params_.push_back(std::move(param));
         return *params_.back();
     }
+    void traced(const char* call, std::int32_t index = kNoIndex) {
+        if (log_ && log_->enabled)
+            log_->add(label + "." + call + (index == kNoIndex ? "" : std::to_string(index)));
+        if (onCall) onCall(call, index);
+    }
     Param* paramAt(std::int32_t index) {
-        if (index < 1 || index > paramCount()) return nullptr;
+        if (index < 1 || static_cast<std::size_t>(index) > params_.size()) return nullptr;
         return params_[static_cast<std::size_t>(index - 1)].get();
     }
     static const char* nameAt(const Named& named, std::int32_t index) {
@@ -211,6 +282,7 @@ private:
 
     RefLedger& ledger_;
     std::string className_;
+    CallLog* log_;
     std::optional<std::string> note_;
     std::vector<std::unique_ptr<Param>> params_;
     std::optional<Bytes> dataBlock_;
@@ -223,27 +295,52 @@ private:
 // The host: owns its objects and is the owner of the streams it creates.
 class TestHost final : public IStreamOwner, public IObjectServices {
 public:
+    // Objects are labelled o1, o2, ... in the call log, in making order.
     TestObject& make(const char* className) {
-        objects_.push_back(std::make_unique<TestObject>(ledger, className));
+        objects_.push_back(std::make_unique<TestObject>(
+            ledger, className, &log, "o" + std::to_string(objects_.size() + 1)));
         return *objects_.back();
     }
 
     // --- IStreamOwner ---
-    IObjectServices* objectServices() override { return this; }
-    IMessageServices* messageServices() override { return nullptr; }
+    IObjectServices* objectServices() override {
+        log.add("svc");
+        return this;
+    }
+    IMessageServices* messageServices() override {
+        log.add("msg");
+        return nullptr;
+    }
 
     // --- IObjectServices ---
     std::int32_t idOf(IHostObject* object) override {
+        log.add("idOf(" + labelOf(object) + ")");
         auto found = ids.find(object);
         return found == ids.end() ? 0 : found->second;
     }
     void bindId(IHostObject* object, std::int32_t id) override {
+        log.add("bind(" + labelOf(object) + "," + std::to_string(id) + ")");
         bound.emplace_back(object, id);
         ids[object] = id;
     }
-    std::int32_t newId() override { return nextId++; }
-    void noteId(std::int32_t id) override { noted.push_back(id); }
-    const std::uint8_t* preparedChunk(std::int32_t) override { return nullptr; }
+    std::int32_t newId() override {
+        log.add("new");
+        return nextId++;
+    }
+    void noteId(std::int32_t id) override {
+        log.add("note(" + std::to_string(id) + ")");
+        noted.push_back(id);
+    }
+    const std::uint8_t* preparedChunk(std::int32_t phase) override {
+        log.add("prep" + std::to_string(phase));
+        return nullptr;
+    }
+
+    static std::string labelOf(const IUnknown* object) {
+        if (!object) return "none";
+        const auto* known = dynamic_cast<const TestObject*>(object);
+        return known ? known->label : "?";
+    }
 
     // Every object's count is back to 0 and no reference was given back twice.
     bool balanced() const {
@@ -254,6 +351,7 @@ public:
     }
 
     RefLedger ledger;
+    CallLog log;
     std::map<IHostObject*, std::int32_t> ids;  // ids the owner gave
     std::vector<std::pair<IHostObject*, std::int32_t>> bound;
     std::vector<std::int32_t> noted;

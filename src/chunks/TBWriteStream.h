@@ -56,8 +56,10 @@ public:
 private:
     bool hasTree() const { return root != nullptr; }
     void postUnfinishedMessage();
-    // Object serialisation helpers (defined with the object serialiser).
-    std::int32_t writeObjectBody(IHostObject* object);
+    // Drives operations 14 to 18 on a stack of frames kept on the heap, so
+    // that nesting objects uses no native stack per level (defined with the
+    // object serialiser).
+    class ObjectWrites;
     // How many object chunks are being written around the current call. The
     // stream keeps those objects alive; any other object the reference table
     // still names may be gone.

@@ -236,6 +236,46 @@ void noTableNoFlags(Scenario& s) {
     s.take();
 }
 
+// The host calls the stream again from inside its own object operations:
+// writeParameter of another object while a parameter value is read, objectId
+// while a child is fetched, and clearObjects inside a nested object, after
+// which objects being written are met as new ones again.
+void hostCallsBackIntoTheStream(Scenario& s) {
+    TestHost& h = s.host;
+    IWriteStream* stream = s.stream;
+    stream->setReferenceTable(1);
+    TestObject& a = h.make("A");
+    TestObject& x = h.make("X");
+    TestObject& y = h.make("Y");
+    TestObject& z = h.make("Z");
+    TestObject& w = h.make("W");
+    a.plain("P", {1}).reference("Q", &y).addChild(&y).addChild(&x);
+    x.reference("Up", &a).addChild(&y);
+    y.plain("V", {2}).kind1("k", 1);
+    z.reference("To", &w);
+    w.plain("V", {3}).addChild(&x);
+
+    bool parameterWritten = false, idAsked = false, cleared = false;
+    a.onCall = [&](const char* call, std::int32_t index) {
+        if (std::strcmp(call, "pv") == 0 && index == 1 && !parameterWritten) {
+            parameterWritten = true;
+            stream->writeParameter(&z, 1, nullptr);
+        } else if (std::strcmp(call, "ch") == 0 && index == 1 && !idAsked) {
+            idAsked = true;
+            s.result(stream->objectId(&x));
+        }
+    };
+    y.onCall = [&](const char* call, std::int32_t) {
+        if (std::strcmp(call, "k1v") == 0 && !cleared) {
+            cleared = true;
+            stream->clearObjects();
+        }
+    };
+    s.result(stream->writeObject(&a));
+    s.result(stream->writeObject(&x));
+    s.take();
+}
+
 std::string hexText(const Bytes& bytes) {
     std::string out;
     char cell[4];
@@ -518,6 +558,47 @@ const Recorded kRecorded[] = {
         "svc prep0 objects: 10=o1 11=o2 12=o4 13=o3 14=o5 table: current=o1 "
         "Grow#1[0:1=1,0:2=2,0:3=3,1:1=1,1:2=2] Part#2[0:1=1,0:2=2,0:3=3,2:2=2] "
         "Extra#3[0:1=1,0:2=2]"
+    },
+    {"host calls back into the stream", hostCallsBackIntoTheStream,
+        "02 00 BC 01 00 00 41 00 0A 00 00 00 0D 00 10 00 00 00 00 00 00 00 01 00 00 00 50 00 04 "
+        "00 D8 00 00 00 01 00 00 00 01 00 00 00 02 00 B7 00 00 00 57 00 0B 00 00 00 0D 00 10 00 "
+        "00 00 00 00 00 00 01 00 00 00 56 00 04 00 0F 00 00 00 01 00 00 00 01 00 00 00 03 02 00 "
+        "82 00 00 00 58 00 0C 00 00 00 0D 00 11 00 00 00 00 00 00 00 01 00 00 00 55 70 00 04 00 "
+        "12 00 00 00 01 00 00 00 04 00 00 00 0A 00 00 00 02 00 49 00 00 00 59 00 0D 00 00 00 0D "
+        "00 10 00 00 00 00 00 00 00 01 00 00 00 56 00 04 00 0F 00 00 00 01 00 00 00 01 00 00 00 "
+        "02 0D 00 10 00 00 00 01 00 00 00 01 00 00 00 6B 00 08 00 0E 00 00 00 01 00 00 00 01 00 "
+        "00 00 06 00 0A 00 00 00 0D 00 00 00 06 00 0A 00 00 00 0C 00 00 00 04 00 12 00 00 00 01 "
+        "00 00 00 04 00 00 00 0B 00 00 00 01 0D 00 10 00 00 00 00 00 00 00 02 00 00 00 51 00 02 "
+        "00 29 00 00 00 59 00 0D 00 00 00 04 00 0F 00 00 00 01 00 00 00 01 00 00 00 02 08 00 0E "
+        "00 00 00 01 00 00 00 01 00 00 00 04 00 12 00 00 00 02 00 00 00 04 00 00 00 0D 00 00 00 "
+        "02 00 69 00 00 00 58 00 0C 00 00 00 02 00 41 00 00 00 41 00 0A 00 00 00 04 00 0F 00 00 "
+        "00 01 00 00 00 01 00 00 00 01 04 00 12 00 00 00 02 00 00 00 04 00 00 00 0D 00 00 00 06 "
+        "00 0A 00 00 00 0D 00 00 00 06 00 0A 00 00 00 0C 00 00 00 04 00 12 00 00 00 01 00 00 00 "
+        "04 00 00 00 0A 00 00 00 06 00 0A 00 00 00 0D 00 00 00 06 00 0A 00 00 00 0D 00 00 00 06 "
+        "00 0A 00 00 00 0C 00 00 00 02 00 28 00 00 00 58 00 0C 00 00 00 04 00 12 00 00 00 01 00 "
+        "00 00 04 00 00 00 0A 00 00 00 06 00 0A 00 00 00 0D 00 00 00"
+        ,
+        "svc prep0 svc o1.nt svc idOf(o1) new bind(o1,10) o1.+ o1.cn o1.cn o1.pv-4 o1.ra o1.rb "
+        "o1.rc o1.pc o1.pd1 o1.pc o1.pd1 o1.pv1 o4.pd1 o4.pv1 svc o5.nt svc idOf(o5) new "
+        "bind(o5,11) o5.+ o5.cn o5.cn o5.pv-4 o5.ra o5.rb o5.rc o5.pc o5.pd1 o5.pc o5.pd1 o5.pv1 "
+        "o5.pc o5.pc o5.pd1 o5.pc o5.k1c o5.k2c o5.cc o5.ch1 o2.+ svc o2.nt svc idOf(o2) new "
+        "bind(o2,12) o2.+ o2.cn o2.cn o2.pv-4 o2.ra o2.rb o2.rc o2.pc o2.pd1 o2.pc o2.pd1 o2.pv1 "
+        "o2.pc o2.pc o2.pd1 o2.pc o2.k1c o2.k2c o2.cc o2.ch1 o3.+ svc o3.nt svc idOf(o3) new "
+        "bind(o3,13) o3.+ o3.cn o3.cn o3.pv-4 o3.ra o3.rb o3.rc o3.pc o3.pd1 o3.pc o3.pd1 o3.pv1 "
+        "o3.pc o3.pc o3.pd1 o3.pc o3.k1c o3.k1v1 o1.- o5.- o2.- o3.- o3.k1n1 o3.k1c o3.k1n1 "
+        "o3.k1c o3.k2c o3.cc o2.cn o3.- o2.cc o5.cn o2.- o5.cc o1.cn o1.pc o1.pd2 o1.pc o1.pd1 "
+        "o1.pc o1.pd2 o1.pv2 svc o3.nt svc idOf(o3) o3.+ o3.cn o3.cn o3.pv-4 o3.ra o3.rb o3.rc "
+        "o3.pc o3.pd1 o3.pv1 o3.pc o3.pc o3.pd1 o3.pc o3.k1c o3.k1v1 o3.k1n1 o3.k1c o3.k2c o3.cc "
+        "o1.cn o1.pc o1.pc o1.pd1 o1.pc o1.pd2 o1.pc o1.k1c o1.k2c o1.cc o1.ch1 svc o2.nt svc "
+        "idOf(o2) o2.+ o2.cn o2.cn o2.pv-4 o2.ra o2.rb o2.rc o2.pc o2.pd1 o2.pv1 svc o1.nt svc "
+        "idOf(o1) o1.+ o1.cn o1.cn o1.pv-4 o1.ra o1.rb o1.rc o1.pc o1.pd1 o1.pv1 o1.pc o1.pd2 "
+        "o1.pv2 o1.pc o1.pc o1.pd1 o1.pc o1.pd2 o1.pc o1.k1c o1.k2c o1.cc o1.ch1 o3.+ o3.- o1.cc "
+        "o1.ch2 o2.+ o2.- o1.cc o2.cn o2.pc o2.pc o2.pd1 o2.pc o2.k1c o2.k2c o2.cc o2.ch1 o3.+ "
+        "o3.- o2.cc o1.cn =12 o3.+ o3.- o1.cc o1.ch2 o2.+ o2.- o1.cc =10 svc o2.nt svc idOf(o2) "
+        "o2.+ o2.cn o2.cn o2.pv-4 o2.ra o2.rb o2.rc o2.pc o2.pd1 o2.pv1 o2.pc o2.pc o2.pd1 o2.pc "
+        "o2.k1c o2.k2c o2.cc o2.ch1 o3.+ o3.- o2.cc =12 svc prep1 | svc prep0 objects: 13=o3 "
+        "12=o2 10=o1 12=o2 table: current=o2 A#1[0:1=1,0:2=2] W#2[0:1=1] X#3[0:1=1] "
+        "Y#4[0:1=1,1:1=1]"
     },
     {"no table, no flags", noTableNoFlags,
         "02 00 0C 00 00 00 20 00 01 00 00 00 02 00 36 01 00 00 41 00 0A 00 00 00 02 00 04 01 00 "

@@ -2,16 +2,16 @@
 
 #include <cstring>
 
+#include "chunks/LittleEndian.h"
+
 namespace vst {
 
 ChunkNode::ChunkNode(std::int32_t index, std::uint32_t id)
     : DataNode(index), id(static_cast<std::uint16_t>(id & 0xFFFFu)) {}
 
 void ChunkNode::writeInt(std::int32_t value) {
-    const auto v = static_cast<std::uint32_t>(value);
-    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                                   static_cast<std::uint8_t>(v >> 16),
-                                   static_cast<std::uint8_t>(v >> 24)};
+    std::uint8_t bytes[4];
+    storeLittleEndian(bytes, static_cast<std::uint32_t>(value), 4);
     appendData(bytes, 4);
 }
 
@@ -40,7 +40,7 @@ void ChunkNode::assemble() {
                static_cast<std::uint32_t>(total));
     bytes[0] = static_cast<std::uint8_t>(id);
     bytes[1] = static_cast<std::uint8_t>(id >> 8);
-    for (int i = 0; i < 4; ++i) bytes[2 + i] = static_cast<std::uint8_t>(size >> (8 * i));
+    storeLittleEndian(bytes + 2, size, 4);
     std::uint8_t* out = bytes + 6;
     for (ListNode* node = list.head; node; node = node->next) {
         auto* item = static_cast<DataNode*>(node);

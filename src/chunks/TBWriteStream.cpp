@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "chunks/LittleEndian.h"
 #include "objects/HostObject.h"
 #include "objects/ReferenceTable.h"
 #include "platform/Platform.h"
@@ -12,10 +13,6 @@ namespace vst {
 namespace {
 constexpr char kUnfinishedMessage[] = "TBWriteStream.finish - chunk not finished";
 
-std::uint32_t readSize(const std::uint8_t* chunk) {
-    return static_cast<std::uint32_t>(chunk[2]) | static_cast<std::uint32_t>(chunk[3]) << 8 |
-           static_cast<std::uint32_t>(chunk[4]) << 16 | static_cast<std::uint32_t>(chunk[5]) << 24;
-}
 }  // namespace
 
 TBWriteStream::TBWriteStream(IStreamOwner* owner) : owner(owner) {}
@@ -110,10 +107,10 @@ void TBWriteStream::writeString(const char* text) { ChunkWriter::writeString(tex
 
 void TBWriteStream::embedChunk(const std::uint8_t* chunk) {
     if (!hasTree() || !chunk) return;
-    const std::uint32_t size = readSize(chunk);
+    const std::uint32_t size = loadU32(chunk + 2);
     if (size < 6) return;  // not a chunk: there is nothing sound to embed
     auto* node = new ChunkNode(static_cast<std::int32_t>(current->list.count + 1),
-                               static_cast<std::uint32_t>(chunk[0] | chunk[1] << 8));
+                               loadU16(chunk));
     node->adoptBytes(new std::uint8_t[size], size);
     std::memcpy(node->bytes, chunk, size);
     node->parent = current;

@@ -1,6 +1,7 @@
 #include "classes/EnumClass.h"
 
 #include "chunks/IWriteStream.h"
+#include "chunks/LittleEndian.h"
 #include "chunks/NodeKinds.h"
 #include "compiler/NameCompare.h"
 #include "compiler/SourceCursor.h"
@@ -34,15 +35,14 @@ int EnumClass::parse(SourceCursor& cursor, IWriteStream& stream) {
 
     const auto value = static_cast<std::uint32_t>(match->index);
     std::uint8_t bytes[4];
-    for (std::int32_t i = 0; i < valueSize; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    storeLittleEndian(bytes, value, valueSize);
     stream.writeData(bytes, static_cast<std::uint32_t>(valueSize));
     cursor.pos = end;  // the whole token, whichever enumerator matched
     return 1;
 }
 
 int EnumClass::format(const std::uint8_t*& readPos, const char*& text) {
-    std::uint32_t raw = 0;
-    for (std::int32_t i = 0; i < valueSize; ++i) raw |= static_cast<std::uint32_t>(readPos[i]) << (8 * i);
+    std::uint32_t raw = static_cast<std::uint32_t>(loadLittleEndian(readPos, valueSize));
     readPos += valueSize;
     // Sign-extend narrower values to 32 bits.
     const std::uint32_t signBit = 1u << (8 * valueSize - 1);

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "chunks/IWriteStream.h"
+#include "chunks/LittleEndian.h"
 #include "compiler/SourceCursor.h"
 
 namespace vst {
@@ -95,13 +96,12 @@ bool IntClass::parseHex(const char* digits, bool minus, std::uint64_t& value,
 
 void IntClass::writeLowBytes(IWriteStream& stream, std::uint64_t value) const {
     std::uint8_t bytes[8];
-    for (int i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    storeLittleEndian(bytes, value, size);
     stream.writeData(bytes, static_cast<std::uint32_t>(size));
 }
 
 int IntClass::format(const std::uint8_t*& readPos, const char*& text) {
-    std::uint64_t raw = 0;
-    for (int i = 0; i < size; ++i) raw |= static_cast<std::uint64_t>(readPos[i]) << (8 * i);
+    std::uint64_t raw = loadLittleEndian(readPos, size);
     readPos += size;
 
     // Sign-extend a signed value from its width. Values up to 4 bytes are

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "chunks/IWriteStream.h"
+#include "chunks/LittleEndian.h"
 #include "compiler/SourceCursor.h"
 
 namespace vst {
@@ -46,10 +47,7 @@ int LPDataClass::parse(SourceCursor& cursor, IWriteStream& stream) {
 
 int LPDataClass::format(const std::uint8_t*& readPos, const char*& text) {
     formatBuffer.assign("");
-    const std::uint32_t count = static_cast<std::uint32_t>(readPos[0]) |
-                                static_cast<std::uint32_t>(readPos[1]) << 8 |
-                                static_cast<std::uint32_t>(readPos[2]) << 16 |
-                                static_cast<std::uint32_t>(readPos[3]) << 24;
+    const std::uint32_t count = loadU32(readPos);
     readPos += 4;
     // A count whose text could not be held is not a value this class wrote.
     if (count > kMaxFormatBytes) return 0;

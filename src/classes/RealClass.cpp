@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "chunks/IWriteStream.h"
+#include "chunks/LittleEndian.h"
 #include "compiler/SourceCursor.h"
 
 namespace vst {
@@ -78,16 +79,6 @@ float toFloat(double value) {
     if (value >= overflowAt) return std::numeric_limits<float>::infinity();
     if (value <= -overflowAt) return -std::numeric_limits<float>::infinity();
     return static_cast<float>(value);
-}
-
-void storeLittleEndian(std::uint64_t bits, int count, std::uint8_t* out) {
-    for (int i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>(bits >> (8 * i));
-}
-
-std::uint64_t loadLittleEndian(const std::uint8_t* in, int count) {
-    std::uint64_t bits = 0;
-    for (int i = 0; i < count; ++i) bits |= static_cast<std::uint64_t>(in[i]) << (8 * i);
-    return bits;
 }
 
 // Writes value with `precision` significant digits into out (at least 64
@@ -184,13 +175,13 @@ int RealClass::parse(SourceCursor& cursor, IWriteStream& stream) {
     if (isDouble) {
         std::uint64_t bits;
         std::memcpy(&bits, &value, sizeof(bits));
-        storeLittleEndian(bits, 8, bytes);
+        storeLittleEndian(bytes, bits, 8);
         stream.writeData(bytes, 8);
     } else {
         const float single = toFloat(value);
         std::uint32_t bits;
         std::memcpy(&bits, &single, sizeof(bits));
-        storeLittleEndian(bits, 4, bytes);
+        storeLittleEndian(bytes, bits, 4);
         stream.writeData(bytes, 4);
     }
     return 1;

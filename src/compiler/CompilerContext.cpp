@@ -17,8 +17,6 @@ namespace vst {
 
 namespace {
 
-constexpr std::uint32_t kRootId = 0xFFFF;
-constexpr std::uint32_t kRootHeaderSize = 6;
 
 IWriteStream* newStream() {
     IWriteStream* stream = new TBWriteStream();
@@ -97,7 +95,7 @@ int CompilerContext::compile(const char* text, const std::uint8_t** outStart,
     cursor.valueDepth = 0;
 
     output = newStream();
-    output->start(kRootId);
+    output->start(kRootChunkId);
     scratch = newStream();
     buildVocabulary();
 
@@ -111,7 +109,7 @@ int CompilerContext::compile(const char* text, const std::uint8_t** outStart,
 
     std::uint32_t length = 0;
     std::uint8_t* block = output->finish(&length);
-    if (!block || length < kRootHeaderSize) {
+    if (!block || length < kChunkHeaderSize) {
         // Every chunk is closed here, so the stream refused the tree because
         // a chunk outgrew the 32-bit size field (or memory ran out).
         platform::fixedFree(block);
@@ -119,8 +117,8 @@ int CompilerContext::compile(const char* text, const std::uint8_t** outStart,
         return 0;
     }
     outputBuffer = block;
-    if (outStart) *outStart = block + kRootHeaderSize;
-    if (outLength) *outLength = length - kRootHeaderSize;
+    if (outStart) *outStart = block + kChunkHeaderSize;
+    if (outLength) *outLength = length - kChunkHeaderSize;
     return 1;
 }
 

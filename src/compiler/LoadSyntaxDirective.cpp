@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "chunks/ChunkNode.h"
 #include "chunks/IWriteStream.h"
 #include "classes/ValueClass.h"
 #include "compiler/CompilerContext.h"
@@ -17,21 +18,19 @@ namespace vst {
 
 namespace {
 
-constexpr std::uint32_t kRootId = 0xFFFF;
-constexpr std::uint32_t kRootHeaderSize = 6;
 
 // Parses the value with the parameter's class into the scratch stream and
 // takes back the text that it wrote: the NUL-terminated bytes behind the
 // root header. False when the class rejects the value.
 bool parseFileName(const ChunkParam& param, SourceCursor& cursor, IWriteStream& scratch,
                    std::string& fileName) {
-    scratch.start(kRootId);  // drops whatever an earlier load left
+    scratch.start(kRootChunkId);  // drops whatever an earlier load left
     const bool parsed = param.valueClass->parse(cursor, scratch) != 0;
     std::uint32_t length = 0;
     std::uint8_t* block = scratch.finish(&length);
-    if (parsed && block && length > kRootHeaderSize) {
-        const char* text = reinterpret_cast<const char*>(block + kRootHeaderSize);
-        const std::size_t room = length - kRootHeaderSize;
+    if (parsed && block && length > kChunkHeaderSize) {
+        const char* text = reinterpret_cast<const char*>(block + kChunkHeaderSize);
+        const std::size_t room = length - kChunkHeaderSize;
         const void* nul = std::memchr(text, '\0', room);
         fileName.assign(text, nul ? static_cast<const char*>(nul) - text : room);
     }

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "chunks/LittleEndian.h"
 #include "chunks/NodeKinds.h"
 #include "chunks/TBWriteStream.h"
 #include "objects/HostObject.h"
@@ -39,11 +40,6 @@ Pointer loadPointer(const void* storage) {
     Pointer pointer = nullptr;
     if (storage) std::memcpy(&pointer, storage, sizeof pointer);
     return pointer;
-}
-
-void storeLittleEndian(std::uint8_t* out, std::int32_t value) {
-    const auto v = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 // How many value bytes a sized parameter carries: a negative size carries
@@ -101,7 +97,7 @@ IHostObject* copyRecord(const void* storage, RecordCopy& out) {
 void recordChunkBytes(const RecordCopy& record, std::int32_t id,
                       std::uint8_t (&out)[kRecordChunkBytes]) {
     std::memcpy(out, record.bytes, kRecordPayloadBytes);
-    storeLittleEndian(out + kRecordPayloadBytes, id);
+    storeLittleEndian(out + kRecordPayloadBytes, static_cast<std::uint32_t>(id), 4);
 }
 
 }  // namespace

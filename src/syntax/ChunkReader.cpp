@@ -1,15 +1,11 @@
 #include "syntax/ChunkReader.h"
 
+#include "chunks/LittleEndian.h"
 #include "chunks/NodeKinds.h"
 
 namespace vst {
 
 namespace {
-
-std::uint32_t readU32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 std::int32_t entryKey(std::uint32_t id) { return static_cast<std::int32_t>(id & 0xFFFFu); }
 
@@ -38,7 +34,7 @@ void ChunkReader::readChunks(const std::uint8_t* data, std::int32_t length) {
     std::int32_t offset = 0;
     do {
         const std::uint8_t* chunk = data + offset;
-        const std::uint32_t size = readU32(chunk + 2);
+        const std::uint32_t size = loadU32(chunk + 2);
         // A size below 6 would never advance the walk, one beyond the bytes
         // left would lead it out of the buffer; neither tells where the next
         // chunk starts, so the walk of this sequence ends here.
@@ -74,7 +70,7 @@ const char* ChunkReader::readString(const std::uint8_t*& position) {
 }
 
 std::int32_t ChunkReader::readInt(const std::uint8_t*& position) {
-    return static_cast<std::int32_t>(readU32(position));
+    return static_cast<std::int32_t>(loadU32(position));
 }
 
 }  // namespace vst

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "chunks/ChunkNode.h"
 #include "chunks/NodeList.h"
 
 namespace vst {
@@ -17,7 +18,7 @@ enum class ChunkProblem {
 class ChunkReader {
 public:
     // The header of every chunk: 16-bit id and 32-bit size.
-    static constexpr std::int32_t kHeaderSize = 6;
+    static constexpr std::int32_t kHeaderSize = static_cast<std::int32_t>(kChunkHeaderSize);
     // Nested walks (onChunk walking a payload, which walks a payload, ...)
     // beyond this depth are refused, so that no data can exhaust the stack.
     static constexpr std::int32_t kMaxWalkDepth = 1000;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "chunks/LittleEndian.h"
 #include "classes/AliasClass.h"
 #include "classes/ArrayClass.h"
 #include "classes/ClassRegistry.h"
@@ -48,21 +49,16 @@ const char kIncludeCycle[] = " invalid syntax module: include cycle";
 const char kIncludesTooDeep[] = " invalid syntax module: includes nested too deep";
 const char kTooManyIncludes[] = " invalid syntax module: too many includes";
 
-std::uint32_t readU32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
 }  // namespace
 
 void SyntaxModuleLoader::onChunk(const std::uint8_t* chunk) {
     // Nothing can be defined without a dictionary and a registry.
     if (!context.dictionary || !context.registry) return;
 
-    const auto id = static_cast<std::uint16_t>(chunk[0] | chunk[1] << 8);
+    const auto id = loadU16(chunk);
     // The walk has checked that the size is at least 6 and that the whole
     // chunk lies inside its buffer.
-    const std::uint32_t size = readU32(chunk + 2);
+    const std::uint32_t size = loadU32(chunk + 2);
     Fields fields{chunk, chunk + kHeaderSize, chunk + size};
 
     switch (id) {
@@ -99,7 +95,7 @@ bool SyntaxModuleLoader::takeU16(Fields& fields, std::uint16_t& value) {
         report(kNumberCutOff);
         return false;
     }
-    value = static_cast<std::uint16_t>(fields.pos[0] | fields.pos[1] << 8);
+    value = loadU16(fields.pos);
     fields.pos += 2;
     return true;
 }

@@ -1,6 +1,6 @@
 #include "classes/ArrayClass.h"
 
-#include "classes/StructClass.h"
+#include "classes/FormatDepthGuard.h"
 #include "compiler/SourceCursor.h"
 
 namespace vst {

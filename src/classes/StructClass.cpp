@@ -4,8 +4,6 @@
 
 namespace vst {
 
-thread_local std::uint32_t FormatDepthGuard::depth_ = 0;
-
 StructClass::StructClass(const char* name) : className(name ? name : "") {}
 
 void StructClass::addMember(ChunkParam* member) { members.append(member); }

@@ -59,6 +59,22 @@ bool removeFile(const char* path);
 bool isWritable(const char* path);
 // Gives the file `to` the access permissions of the file `from`.
 bool copyPermissions(const char* from, const char* to);
+// Which file a path names, independent of how the name is spelt (links,
+// "./", "../", hard links): two paths name the same file exactly when their
+// identities are valid and equal.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    bool valid = false;
+    bool operator==(const FileIdentity& other) const {
+        return valid && other.valid && device == other.device && file == other.file;
+    }
+    bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
+// The identity of the existing file at `path`; not valid when it cannot be
+// taken (no such file).
+FileIdentity fileIdentity(const char* path);
+
 // A process-unique number for building temporary file names.
 std::uint32_t processId();
 

@@ -139,6 +139,17 @@ bool copyPermissions(const char* from, const char* to) {
     return ::chmod(to, st.st_mode & 07777) == 0;
 }
 
+FileIdentity fileIdentity(const char* path) {
+    FileIdentity id;
+    struct stat st;
+    if (::stat(path, &st) == 0) {
+        id.device = static_cast<std::uint64_t>(st.st_dev);
+        id.file = static_cast<std::uint64_t>(st.st_ino);
+        id.valid = true;
+    }
+    return id;
+}
+
 std::uint32_t processId() { return static_cast<std::uint32_t>(::getpid()); }
 
 void* fixedAlloc(std::size_t bytes) { return std::malloc(bytes == 0 ? 1 : bytes); }

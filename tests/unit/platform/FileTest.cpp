@@ -163,6 +163,28 @@ TEST_F(FileOps, PathKindReplaceAndRemove) {
     EXPECT_FALSE(removeFile(to.c_str()));
 }
 
+// Every spelling of one file has one identity: a "./" and "../" path, a
+// symbolic link and a hard link; another file and a missing one do not match.
+TEST_F(FileOps, FileIdentityIgnoresTheSpellingOfTheName) {
+    const std::string file = write("a.vst", "x");
+    const std::string other = write("b.vst", "x");
+    ASSERT_EQ(::mkdir((dir_ + "/sub").c_str(), 0700), 0);
+    const std::string link = path("link.vst");
+    ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+    const std::string hard = path("hard.vst");
+    ASSERT_EQ(::link(file.c_str(), hard.c_str()), 0);
+
+    const FileIdentity id = fileIdentity(file.c_str());
+    ASSERT_TRUE(id.valid);
+    EXPECT_EQ(fileIdentity((dir_ + "/./sub/../a.vst").c_str()), id);
+    EXPECT_EQ(fileIdentity(link.c_str()), id);
+    EXPECT_EQ(fileIdentity(hard.c_str()), id);
+    EXPECT_NE(fileIdentity(other.c_str()), id);
+    const FileIdentity missing = fileIdentity((dir_ + "/missing.vst").c_str());
+    EXPECT_FALSE(missing.valid);
+    EXPECT_NE(missing, missing);
+}
+
 // --- readWholeFile -------------------------------------------------------------------
 
 using WholeFile = TempDir;

@@ -14,7 +14,8 @@ class SourceCursor;
 
 class ValueClass : public ListNode {
 public:
-    // A new class has index 1, so that the registry puts it first.
+    // The registry renumbers a class when it is added (its registration
+    // number); until then it has index 1.
     ValueClass() : ListNode(1) {}
     ~ValueClass() override = default;
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+#include <vector>
 
 #include "classes/IntClass.h"
 #include "classes/RealClass.h"
@@ -90,10 +92,58 @@ TEST_F(ClassRegistryTest, NewestClassComesFirstAndShadowsOlderOnes) {
     EXPECT_EQ(registry.findClass("int"), moduleInt);
     EXPECT_STREQ(builtIn->name(), "int");  // an earlier lookup keeps its class
 
-    // Every class keeps its position number, from the newest (1) backwards.
-    std::int32_t position = 1;
-    for (ListNode* node = registry.head; node; node = node->next) EXPECT_EQ(node->index, position++);
+    // Every class keeps its registration number, so adding one renumbers
+    // nothing: from the newest (count) back to the oldest (1).
+    std::int32_t number = static_cast<std::int32_t>(registry.count);
+    for (ListNode* node = registry.head; node; node = node->next) EXPECT_EQ(node->index, number--);
+    EXPECT_EQ(number, 0);
     EXPECT_EQ(registry.tail, registry.findClass("str"));
+}
+
+TEST_F(ClassRegistryTest, NewestOfManySpellingsWinsAndRemovalUncoversTheOlder) {
+    // Many classes, each name defined three times under different spellings:
+    // the newest definition answers for every spelling.
+    std::vector<ValueClass*> newest;
+    for (int round = 0; round < 3; ++round) {
+        newest.clear();
+        for (int i = 0; i < 500; ++i) {
+            std::string name = "Cls" + std::to_string(i);
+            if (round == 1) for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (round == 2) for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            auto* cls = new NamedClass(name);
+            registry.addClass(cls);
+            newest.push_back(cls);
+        }
+    }
+    for (int i = 0; i < 500; i += 37) {
+        const std::string name = "cLS" + std::to_string(i);
+        EXPECT_EQ(registry.findClass(name.c_str()), newest[static_cast<std::size_t>(i)]) << name;
+    }
+    EXPECT_EQ(registry.findClass("Cls500"), nullptr);
+    EXPECT_EQ(registry.findClass("Cls1 "), nullptr);
+
+    // Removing the newest class of a name makes the next older one answer.
+    ValueClass* moduleInt = new NamedClass("Int");
+    registry.addClass(moduleInt);
+    EXPECT_EQ(registry.findClass("INT"), moduleInt);
+    registry.remove(moduleInt->index);
+    ASSERT_NE(registry.findClass("INT"), nullptr);
+    EXPECT_STREQ(registry.findClass("INT")->name(), "int");
+
+    registry.clear();
+    EXPECT_EQ(registry.findClass("int"), nullptr);
+}
+
+TEST(ClassRegistry, HoldsAClassWithoutANameButNeverFindsIt) {
+    struct NamelessClass : NamedClass {
+        NamelessClass() : NamedClass("") {}
+        const char* name() const override { return nullptr; }
+    };
+    ClassRegistry registry;
+    registry.addClass(new NamelessClass());
+    registry.addClass(nullptr);
+    EXPECT_EQ(registry.count, 1u);
+    EXPECT_EQ(registry.findClass(""), nullptr);
 }
 
 TEST(ClassRegistry, DestroysEveryClassItHolds) {

@@ -41,6 +41,27 @@ int EnumClass::parse(SourceCursor& cursor, IWriteStream& stream) {
     return 1;
 }
 
+// Whether parse reads the whole of `name` as one token and takes an
+// enumerator of `value` for it: the first enumerator whose name begins the
+// text must have that value, and no delimiter may end the token early.
+bool EnumClass::readsBackAs(const std::string& name, std::uint32_t value) const {
+    for (char c : name)
+        if (isDelimiter(c)) return false;
+    for (const ListNode* node = enumerators.head; node; node = node->next) {
+        const auto* enumerator = static_cast<const NamedNode*>(node);
+        if (beginsWithName(name.c_str(), enumerator->name))
+            return lowBytes(static_cast<std::uint32_t>(enumerator->index)) == lowBytes(value);
+    }
+    return false;
+}
+
+std::uint32_t EnumClass::lowBytes(std::uint32_t value) const {
+    return valueSize >= 4 ? value : value & ((1u << (8 * valueSize)) - 1);
+}
+
+// Gives the first enumerator of the value whose name reads back as that
+// value; when none does (a name that an earlier enumerator's name begins),
+// the first enumerator of the value.
 int EnumClass::format(const std::uint8_t*& readPos, const char*& text) {
     std::uint32_t raw = static_cast<std::uint32_t>(loadLittleEndian(readPos, valueSize));
     readPos += valueSize;
@@ -50,6 +71,13 @@ int EnumClass::format(const std::uint8_t*& readPos, const char*& text) {
 
     const auto* found = static_cast<const NamedNode*>(enumerators.find(static_cast<std::int32_t>(raw)));
     if (!found) return 0;
+    for (const ListNode* node = found; node; node = node->next) {
+        const auto* candidate = static_cast<const NamedNode*>(node);
+        if (candidate->index == found->index && readsBackAs(candidate->name, raw)) {
+            found = candidate;
+            break;
+        }
+    }
     text = found->name.c_str();
     return 1;
 }

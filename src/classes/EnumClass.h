@@ -19,8 +19,9 @@ public:
     // Takes the first enumerator, in definition order, whose name begins the
     // text at the cursor (ignoring ASCII case) and consumes the whole token.
     int parse(SourceCursor& cursor, IWriteStream& stream) override;
-    // Gives the name of the first enumerator with the value read; fails on a
-    // value that no enumerator has (readPos stays advanced).
+    // Gives the name of the first enumerator with the value read that parse
+    // reads back as that value (else simply the first with the value); fails
+    // on a value that no enumerator has (readPos stays advanced).
     int format(const std::uint8_t*& readPos, const char*& text) override;
     // Adds an enumerator behind the last one; duplicates are allowed.
     virtual void addEnumerator(const char* name, std::int32_t value);
@@ -28,6 +29,10 @@ public:
     NodeList enumerators;  // NamedNode per enumerator, index = value
     std::int32_t valueSize;
     std::string className;
+
+private:
+    bool readsBackAs(const std::string& name, std::uint32_t value) const;
+    std::uint32_t lowBytes(std::uint32_t value) const;
 };
 
 }  // namespace vst

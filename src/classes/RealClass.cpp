@@ -81,6 +81,8 @@ float toFloat(double value) {
     return static_cast<float>(value);
 }
 
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
+
 // Writes value with `precision` significant digits into out (at least 64
 // bytes), in fixed or exponent notation, whichever is shorter with all those
 // digits (fixed on a tie); then trailing fraction zeros and a trailing point
@@ -157,6 +159,26 @@ void formatReal(double value, int precision, char* out) {
     *o = '\0';
 }
 
+// The text of a value: infinities as a number too large for a double, which
+// parse turns back into the infinity of either class; finite values with
+// `precision` significant digits, or with as many more as it takes for parse
+// to give back exactly the bits they came from. A NaN has no text that
+// parse reads, and formats as "nan".
+void formatReadBack(double value, bool isDouble, int precision, char* out) {
+    if (std::isinf(value)) {
+        std::strcpy(out, value < 0 ? "-1e999" : "1e999");
+        return;
+    }
+    for (;; ++precision) {
+        formatReal(value, precision, out);
+        if (std::isnan(value) || precision >= 17) return;
+        const double back = convertToken(out, out + std::strlen(out));
+        if (isDouble ? sameBits(back, value)
+                     : sameBits(static_cast<double>(toFloat(back)), value))
+            return;
+    }
+}
+
 }  // namespace
 
 RealClass::RealClass(std::int32_t isDouble) : formatText{}, isDouble(isDouble ? 1 : 0) {}
@@ -203,7 +225,7 @@ int RealClass::format(const std::uint8_t*& readPos, const char*& text) {
         readPos += 4;
         precision = 10;
     }
-    formatReal(value, precision, formatText);
+    formatReadBack(value, isDouble != 0, precision, formatText);
     text = formatText;
     return 1;
 }

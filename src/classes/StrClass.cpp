@@ -51,11 +51,33 @@ int StrClass::parseQuoted(SourceCursor& cursor, IWriteStream& stream) {
     return 1;
 }
 
+// A text that parse would read as it stands is given bare; one that holds a
+// delimiter (a blank, a comma, a slash, ...) or begins with a quote is given
+// in quotes, each quote inside doubled. The empty text stays empty: bare, it
+// reads back as the empty string wherever a delimiter follows it.
 int StrClass::format(const std::uint8_t*& readPos, const char*& text) {
     const char* source = reinterpret_cast<const char*>(readPos);
     const std::size_t length = std::strlen(source);
-    lastCopy.assign(source, length);
     readPos += length + 1;
+
+    bool bare = length == 0 || source[0] != '"';
+    std::size_t quotes = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (source[i] == '"') ++quotes;
+        else if (isDelimiter(source[i])) bare = false;
+    }
+    if (bare) {
+        lastCopy.assign(source, length);
+    } else {
+        lastCopy.clear();
+        lastCopy.reserve(length + quotes + 2);
+        lastCopy += '"';
+        for (std::size_t i = 0; i < length; ++i) {
+            if (source[i] == '"') lastCopy += '"';
+            lastCopy += source[i];
+        }
+        lastCopy += '"';
+    }
     text = lastCopy.c_str();
     return 1;
 }

@@ -141,21 +141,21 @@ TEST_F(RealClassTest, FormatsWithTheShorterNotation) {
         {-2.0, "-2"},
         {0.0, "0"},
         {100.0, "100"},
-        {1.0 / 3.0, "0.333333333333"},
-        {2.0 / 3.0, "0.666666666667"},
-        {123456789012345.0, "123456789012000"},
+        {1.0 / 3.0, "0.3333333333333333"},  // 12 digits would not read back
+        {2.0 / 3.0, "0.6666666666666666"},
+        {123456789012345.0, "123456789012345"},
         {1e15, "1000000000000000"},  // both notations are 16 characters: fixed
         {1e16, "1e16"},
         {1e20, "1e20"},
-        {999999999999.9, "1000000000000"},  // rounding carries into a new digit
+        {999999999999.9, "999999999999.9"},  // 12 digits would carry into 1e12
         {0.001, "0.001"},                  // both notations are 16 characters: fixed
         {0.0001, "1e-4"},
         {1.5e-7, "1.5e-7"},
         {-1.5e-7, "-1.5e-7"},
-        {1.7976931348623157e308, "1.79769313486e308"},
+        {1.7976931348623157e308, "1.7976931348623157e308"},
         {4.9406564584124654e-324, "4.94065645841e-324"},
-        {std::numeric_limits<double>::infinity(), "inf"},
-        {-std::numeric_limits<double>::infinity(), "-inf"},
+        {std::numeric_limits<double>::infinity(), "1e999"},  // beyond range: parse gives infinity
+        {-std::numeric_limits<double>::infinity(), "-1e999"},
         {std::numeric_limits<double>::quiet_NaN(), "nan"},
     };
     for (const Case& c : doubles) {

@@ -59,6 +59,10 @@ protected:
         add(new ArrayClass("blobs", find("LPData"), 3));
         add(new ArrayClass("floats", find("float"), 2));
         structOf("empty", {});
+        EnumClass* prefixed = add(new EnumClass("prefixed", 4));
+        prefixed->addEnumerator("A", 1);
+        prefixed->addEnumerator("AB", 2);  // reads as A
+        prefixed->addEnumerator("B", 2);
         add(new ArrayClass("none", find("byte"), 0));
         add(new AliasClass("dword", find("uint")));
         add(new AliasClass("point", find("xy")));
@@ -102,6 +106,22 @@ TEST_F(RoundTripTest, FormatOfParsedBytesParsesToTheSameBytes) {
         {"blobs", "{0a,,ff00}"}, {"floats", "{0.25,-1e-10}"},
         {"empty", "{}"}, {"none", "{ }"},
         {"dword", "4294967295"}, {"point", "{5,6}"}, {"pt", "{-5,-6}"},
+        // Texts that need quotes: a blank, a quote, delimiters, a leading
+        // quote, a line end; inside structures and arrays too.
+        {"str", "\"a b\""}, {"str", "\"\"\"\""}, {"str", "\"\"\"x\""}, {"str", "\"a/b=c>d\""},
+        {"str", "\"line\r\nnext\""}, {"str", "\"{}\""}, {"str", "\"say \"\"hi\"\"\""},
+        {"words", "{\"a,b\",x}"}, {"words", "{\"}\",\" \"}"}, {"words", "{\"\"\"\",}"},
+        {"mixed", "{red,{1,2,3},0.3333333333333333,}"},
+        // Reals that 12 or 10 significant digits do not pin down, and
+        // infinities (numbers beyond the range read as infinity).
+        {"double", "1234567890123"}, {"double", "0.3333333333333333"}, {"double", "1e999"},
+        {"double", "-1e999"}, {"double", "4.9406564584124654e-324"}, {"double", "-0"},
+        {"double", "1.7976931348623157e308"}, {"double", "2.2250738585072009e-308"},
+        {"float", "1e39"}, {"float", "-1e39"}, {"float", "3.4028235e38"}, {"float", "1e-45"},
+        {"floats", "{1e39,0.1}"},
+        // An enumerator whose name an earlier one's begins: another name of
+        // the same value is given.
+        {"prefixed", "B"}, {"prefixed", "A"},
     };
     for (const Sample& s : samples) {
         SCOPED_TRACE(::testing::Message() << s.cls << " <- \"" << s.text << '"');
@@ -116,6 +136,47 @@ TEST_F(RoundTripTest, FormatOfParsedBytesParsesToTheSameBytes) {
         ASSERT_TRUE(second.ok) << "formatted as \"" << formatted.text << '"';
         EXPECT_EQ(second.bytes, first.bytes) << "formatted as \"" << formatted.text << '"';
         EXPECT_EQ(second.stoppedOn, '\0') << "the whole text is one value";
+    }
+}
+
+// Every bit pattern of a real but the NaNs formats to a text that parses back
+// to the same bits.
+TEST_F(RoundTripTest, RealsOfRandomBitsReadBackExactly) {
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (const char* name : {"double", "float"}) {
+        ValueClass* cls = find(name);
+        const std::size_t width = std::string(name) == "double" ? 8 : 4;
+        for (int i = 0; i < 20000; ++i) {
+            const std::uint64_t bits = next();
+            Bytes bytes(width);
+            for (std::size_t b = 0; b < width; ++b) bytes[b] = static_cast<std::uint8_t>(bits >> (8 * b));
+            const bool nan = width == 8 ? ((bits >> 52) & 0x7FF) == 0x7FF && (bits & 0xFFFFFFFFFFFFFu)
+                                        : ((bits >> 23) & 0xFF) == 0xFF && (bits & 0x7FFFFFu);
+            if (nan) continue;
+            const test::FormatOutcome formatted = test::formatWith(*cls, bytes);
+            ASSERT_TRUE(formatted.ok);
+            const test::ParseOutcome back = test::parseWith(*cls, formatted.text);
+            ASSERT_TRUE(back.ok) << formatted.text;
+            ASSERT_EQ(back.bytes, bytes) << name << " formatted as " << formatted.text;
+        }
+    }
+}
+
+// A NaN has no text that parse reads; its format says so and does not
+// pretend to be a number.
+TEST_F(RoundTripTest, NanFormatsToATextThatDoesNotParse) {
+    for (const auto& [name, bytes] : {std::pair<const char*, Bytes>{"double", {0, 0, 0, 0, 0, 0, 0xF8, 0x7F}},
+                                      std::pair<const char*, Bytes>{"float", {0, 0, 0xC0, 0x7F}}}) {
+        const test::FormatOutcome formatted = test::formatWith(*find(name), bytes);
+        ASSERT_TRUE(formatted.ok);
+        EXPECT_EQ(formatted.text, "nan");
+        EXPECT_FALSE(test::parseWith(*find(name), formatted.text).ok);
     }
 }
 

@@ -100,7 +100,7 @@ TEST(StrClassFormat, CopiesOneStringAndStepsOverItsNul) {
     EXPECT_EQ(outcome.advanced, 3u);
 
     outcome = test::formatWith(str, bytesOf(std::string("a much longer text") + '\0'));
-    EXPECT_EQ(outcome.text, "a much longer text");
+    EXPECT_EQ(outcome.text, "\"a much longer text\"");  // blanks are quoted
     outcome = test::formatWith(str, {0x00, 0x41});
     EXPECT_EQ(outcome.text, "");
     EXPECT_EQ(outcome.advanced, 1u);

@@ -24,9 +24,9 @@ private:
 }  // namespace
 
 void ChunkReader::readChunks(const std::uint8_t* data, std::int32_t length) {
-    if (!data || length < kHeaderSize) return;
+    if (!data || length < kHeaderSize || stopped_) return;
     if (walkDepth_ >= kMaxWalkDepth) {
-        onBadChunk(ChunkProblem::TooDeep);
+        onBadChunk(ChunkProblem::TooDeep, data);
         return;
     }
     WalkDepth depth(walkDepth_);
@@ -40,17 +40,17 @@ void ChunkReader::readChunks(const std::uint8_t* data, std::int32_t length) {
         // chunk starts, so the walk of this sequence ends here.
         if (size < static_cast<std::uint32_t>(kHeaderSize) ||
             size > static_cast<std::uint32_t>(length - offset)) {
-            onBadChunk(ChunkProblem::BadSize);
+            onBadChunk(ChunkProblem::BadSize, chunk);
             return;
         }
         onChunk(chunk);
         offset += static_cast<std::int32_t>(size);
-    } while (offset <= length - kHeaderSize);
+    } while (!stopped_ && offset <= length - kHeaderSize);
 }
 
 void ChunkReader::onChunk(const std::uint8_t*) {}
 
-void ChunkReader::onBadChunk(ChunkProblem) {}
+void ChunkReader::onBadChunk(ChunkProblem, const std::uint8_t*) {}
 
 void ChunkReader::setEntry(std::uint32_t id, std::uintptr_t first, std::uintptr_t second) {
     entries.remove(entryKey(id));

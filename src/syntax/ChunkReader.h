@@ -31,7 +31,8 @@ public:
     // Hands every chunk of the buffer to onChunk, in order. Each header is
     // checked before its chunk is handed on: a size below 6 or beyond the
     // bytes left ends the walk with onBadChunk(BadSize). Fewer than 6 bytes
-    // left after the last chunk are ignored.
+    // left after the last chunk are ignored. Once stopWalks() has been
+    // called, nothing more is handed on.
     virtual void readChunks(const std::uint8_t* data, std::int32_t length);
     // One chunk whose header the walk has checked: its size is at least 6
     // and all of its bytes lie inside the buffer. The base does nothing.
@@ -50,14 +51,20 @@ public:
     NodeList entries;  // PairNode entries keyed by chunk id
 
 protected:
-    // Called when the walk meets damaged data; the base ignores it.
-    virtual void onBadChunk(ChunkProblem problem);
+    // Called when the walk meets damaged data at `at` (the damaged header,
+    // or the start of the walk that would nest too deep); the base ignores it.
+    virtual void onBadChunk(ChunkProblem problem, const std::uint8_t* at);
 
     // How many walks are running, the current one included.
     std::int32_t walkDepth() const { return walkDepth_; }
+    // Ends every running walk after the chunk being handled, and refuses
+    // every later one: for a reader that has seen enough.
+    void stopWalks() { stopped_ = true; }
+    bool walksStopped() const { return stopped_; }
 
 private:
     std::int32_t walkDepth_ = 0;
+    bool stopped_ = false;
 };
 
 }  // namespace vst

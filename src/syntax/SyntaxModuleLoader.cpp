@@ -14,6 +14,7 @@
 #include "compiler/ChunkDictionary.h"
 #include "compiler/CompilerContext.h"
 #include "platform/WholeFile.h"
+#include "syntax/ModuleSearch.h"
 
 namespace vst {
 
@@ -48,8 +49,40 @@ const char kNestingTooDeep[] = " invalid syntax module: nesting too deep";
 const char kIncludeCycle[] = " invalid syntax module: include cycle";
 const char kIncludesTooDeep[] = " invalid syntax module: includes nested too deep";
 const char kTooManyIncludes[] = " invalid syntax module: too many includes";
+const char kLoadedTooOften[] = " invalid syntax module: loaded too often";
+const char kReportsSuppressed[] = " invalid syntax module: too many problems, further reports suppressed";
 
 }  // namespace
+
+void SyntaxModuleLoader::loadModule(const std::string& name, const ModuleLocation& where,
+                                    const std::uint8_t* data, std::int32_t length) {
+    if (!data || length < 0) return;
+    Frame frame{name, where.path,
+                where.identity.valid ? where.identity : platform::fileIdentity(where.path.c_str()),
+                data};
+    if (!withinIncludeBudget(frame.identity, static_cast<std::uint32_t>(length))) {
+        reportFile(name.c_str(), kLoadedTooOften);
+        return;
+    }
+    walkFile(std::move(frame), length);
+}
+
+void SyntaxModuleLoader::walkFile(Frame frame, std::int32_t length) {
+    const std::uint8_t* data = frame.data;
+    frames_.push_back(std::move(frame));
+    readChunks(data, length);
+    frames_.pop_back();
+}
+
+bool SyntaxModuleLoader::withinIncludeBudget(const platform::FileIdentity& identity,
+                                             std::uint32_t length) {
+    if (!identity.valid || filesRead_.insert({identity.device, identity.file}).second)
+        distinctBytes_ += length;
+    if (includedBytes_ + length > kIncludeBytesFactor * distinctBytes_ + kIncludeAllowance)
+        return false;
+    includedBytes_ += length;
+    return true;
+}
 
 void SyntaxModuleLoader::onChunk(const std::uint8_t* chunk) {
     // Nothing can be defined without a dictionary and a registry.
@@ -76,7 +109,7 @@ void SyntaxModuleLoader::onChunk(const std::uint8_t* chunk) {
     }
 }
 
-void SyntaxModuleLoader::onBadChunk(ChunkProblem problem) {
+void SyntaxModuleLoader::onBadChunk(ChunkProblem problem, const std::uint8_t*) {
     report(problem == ChunkProblem::TooDeep ? kNestingTooDeep : kBadChunkSize);
 }
 
@@ -204,16 +237,7 @@ void SyntaxModuleLoader::onInclude(Fields& fields) {
     const char* fileName = nullptr;
     if (!takeString(fields, fileName)) return;
 
-    // Names are compared as written: a file reached again under another
-    // spelling is stopped by the depth limit instead.
-    if (std::find(includeStack_.begin(), includeStack_.end(), fileName) != includeStack_.end()) {
-        reportFile(fileName, kIncludeCycle);
-        return;
-    }
-    if (includeStack_.size() >= kMaxIncludeDepth) {
-        reportFile(fileName, kIncludesTooDeep);
-        return;
-    }
+    // Every attempt counts, whatever becomes of it.
     if (includeCount_ >= kMaxIncludes) {
         // Said once: every include after the limit would repeat it.
         if (!includeLimitReported_) reportFile(fileName, kTooManyIncludes);
@@ -222,18 +246,40 @@ void SyntaxModuleLoader::onInclude(Fields& fields) {
     }
     ++includeCount_;
 
+    const std::string namingDir = frames_.empty() ? std::string() : directoryOf(frames_.back().path);
+    const ModuleLocation where = findModule(fileName, namingDir, searchDirs_);
+    // The same file under another spelling is the same file.
+    if (where.found()) {
+        for (const Frame& frame : frames_) {
+            if (frame.identity == where.identity) {
+                reportFile(fileName, kIncludeCycle);
+                return;
+            }
+        }
+    }
+    if (includeDepth_ >= kMaxIncludeDepth) {
+        reportFile(fileName, kIncludesTooDeep);
+        return;
+    }
+
     {
         platform::FileBytes file;
-        if (platform::readWholeFile(fileName, file) != platform::ReadStatus::Ok ||
+        if (!where.found() ||
+            platform::readWholeFile(where.path.c_str(), file) != platform::ReadStatus::Ok ||
             file.size > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
             reportFile(fileName, kCantOpen);
             return;
         }
+        if (!withinIncludeBudget(where.identity, file.size)) {
+            reportFile(fileName, kLoadedTooOften);
+            return;
+        }
         // The name points into the including buffer, which outlives this walk.
-        includeStack_.emplace_back(fileName);
-        readChunks(reinterpret_cast<const std::uint8_t*>(file.data.get()),
-                   static_cast<std::int32_t>(file.size));
-        includeStack_.pop_back();
+        ++includeDepth_;
+        walkFile(Frame{fileName, where.path, where.identity,
+                       reinterpret_cast<const std::uint8_t*>(file.data.get())},
+                 static_cast<std::int32_t>(file.size));
+        --includeDepth_;
     }  // the included bytes are released before the rest is walked
     walkRest(fields);
 }
@@ -272,9 +318,24 @@ void SyntaxModuleLoader::onAlias(Fields& fields) {
     walkRest(fields);
 }
 
-void SyntaxModuleLoader::report(const char* message) { context.reportError(message); }
+bool SyntaxModuleLoader::mayReport() {
+    if (reportCount_ < kMaxReports) {
+        ++reportCount_;
+        return true;
+    }
+    if (!walksStopped()) {
+        context.reportError(kReportsSuppressed);
+        stopWalks();
+    }
+    return false;
+}
+
+void SyntaxModuleLoader::report(const char* message) {
+    if (mayReport()) context.reportError(message);
+}
 
 void SyntaxModuleLoader::reportFile(const char* fileName, const char* message) {
+    if (!mayReport()) return;
     const std::string text = std::string(fileName) + message;
     context.reportError(text.c_str());
 }

@@ -1,12 +1,24 @@
 // Turns a binary syntax module into chunk definitions and value classes of
 // the running compilation.
+//
+// The work that one compilation's modules can cause is bounded whatever
+// their bytes: includes nest at most kMaxIncludeDepth files deep; a file
+// that is still being loaded (recognised by its identity, however its name
+// is spelt) is not included again; at most kMaxIncludes include attempts
+// are made, and included files are read only as long as their bytes stay
+// within a budget tied to the bytes of the distinct files read; and at most
+// kMaxReports problems are printed, after which one line says that the rest
+// is suppressed and the walk ends.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/Platform.h"
 #include "syntax/ChunkReader.h"
 
 namespace vst {
@@ -15,17 +27,41 @@ class ChunkDef;
 class CompilerContext;
 class EnumClass;
 class StructClass;
+struct ModuleLocation;
 
 class SyntaxModuleLoader : public virtual ChunkReader {
 public:
     // Included files nested deeper than this are refused.
     static constexpr std::size_t kMaxIncludeDepth = 32;
-    // Includes processed over the loader's life; bounds the work that files
-    // including each other many times over can cause.
+    // Include attempts over the loader's life (one compilation), whether
+    // they succeed or not; bounds the work of files that include each other
+    // many times over.
     static constexpr std::uint32_t kMaxIncludes = 10000;
+    // Bytes that includes may read over the loader's life: this many times
+    // the bytes of the distinct module files read, plus kIncludeAllowance.
+    // A file included again is read again; this keeps a small module that
+    // includes a large one thousands of times from reading gigabytes.
+    static constexpr std::uint64_t kIncludeBytesFactor = 16;
+    static constexpr std::uint64_t kIncludeAllowance = 1u << 20;
+    // Problems printed over the loader's life; the next one is replaced by
+    // a line saying that further reports are suppressed, and the walk ends.
+    static constexpr std::uint32_t kMaxReports = 100;
 
     explicit SyntaxModuleLoader(CompilerContext& context) : context(context) {}
     ~SyntaxModuleLoader() override = default;
+
+    // Loads the module that a `!loadsyntax` names: `name` as written,
+    // `where` as findModule found it, `data` and `length` its bytes. While
+    // it is walked the module is on the include stack, so an include that
+    // leads back to it is a cycle, and CINCLUDE names inside it are looked
+    // for beside it too. Problems are reported; there is no result.
+    void loadModule(const std::string& name, const ModuleLocation& where,
+                    const std::uint8_t* data, std::int32_t length);
+
+    // The -I directories in which CINCLUDE names are looked for, after the
+    // current directory and the including module's directory.
+    void setSearchDirs(std::vector<std::string> dirs) { searchDirs_ = std::move(dirs); }
+    const std::vector<std::string>& searchDirs() const { return searchDirs_; }
 
     void onChunk(const std::uint8_t* chunk) override;
 
@@ -35,7 +71,7 @@ public:
     EnumClass* currentEnum = nullptr;
 
 protected:
-    void onBadChunk(ChunkProblem problem) override;
+    void onBadChunk(ChunkProblem problem, const std::uint8_t* at) override;
 
 private:
     // The chunk being dispatched: its fields are read from `pos` on, never
@@ -46,6 +82,16 @@ private:
         const std::uint8_t* end;
     };
 
+    // A module file being walked: the outermost one is the module that
+    // `!loadsyntax` loaded (when loaded through loadModule), the others are
+    // included.
+    struct Frame {
+        std::string name;  // as written by whoever named it
+        std::string path;  // where it was found
+        platform::FileIdentity identity;
+        const std::uint8_t* data;  // its bytes, for offsets into it
+    };
+
     // Bounds-checked field reads; each reports and returns false when the
     // field does not lie wholly inside the chunk.
     bool takeString(Fields& fields, const char*& text);
@@ -53,6 +99,11 @@ private:
     bool takeInt(Fields& fields, std::int32_t& value);
     // Walks the bytes from `pos` to the end of the chunk as sub-chunks.
     void walkRest(const Fields& fields);
+    // Walks a whole module file with its frame on the include stack.
+    void walkFile(Frame frame, std::int32_t length);
+    // Whether an include of `length` more bytes of the file stays within
+    // the byte budget; counts the file among the distinct ones read.
+    bool withinIncludeBudget(const platform::FileIdentity& identity, std::uint32_t length);
 
     void onChunkSyntax(Fields& fields);
     void onParam(Fields& fields);
@@ -64,12 +115,24 @@ private:
     void onArray(Fields& fields);
     void onAlias(Fields& fields);
 
+    // Prints one problem, counted against kMaxReports.
     void report(const char* message);
     void reportFile(const char* fileName, const char* message);
+    // Whether another report may still be printed; prints the suppression
+    // line and stops the walk the first time it may not.
+    bool mayReport();
 
-    std::vector<std::string> includeStack_;  // files being included, outermost first
+    std::vector<Frame> frames_;      // files being walked, outermost first
+    std::size_t includeDepth_ = 0;   // how many of them are included files
     std::uint32_t includeCount_ = 0;
     bool includeLimitReported_ = false;
+    std::uint32_t reportCount_ = 0;
+    std::vector<std::string> searchDirs_;
+    // The files read so far, by identity, and their bytes counted once each
+    // and as often as they were read.
+    std::set<std::pair<std::uint64_t, std::uint64_t>> filesRead_;
+    std::uint64_t distinctBytes_ = 0;
+    std::uint64_t includedBytes_ = 0;
 };
 
 }  // namespace vst

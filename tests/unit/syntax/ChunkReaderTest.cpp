@@ -30,6 +30,7 @@ public:
 
     void onChunk(const std::uint8_t* c) override {
         offsets.push_back(c - base_);
+        if (offsets.size() == stopAfter) stopWalks();
         const std::uint32_t size = c[2] | c[3] << 8 | c[4] << 16 | c[5] << 24;
         maxDepth = std::max(maxDepth, walkDepth());
         if (descend_) readChunks(c + 6, static_cast<std::int32_t>(size - 6));
@@ -37,10 +38,15 @@ public:
 
     std::vector<std::ptrdiff_t> offsets;
     std::vector<ChunkProblem> problems;
+    std::vector<std::ptrdiff_t> problemOffsets;  // where each problem was met
     std::int32_t maxDepth = 0;
+    std::size_t stopAfter = 0;  // stopWalks() after this many chunks (0: never)
 
 protected:
-    void onBadChunk(ChunkProblem problem) override { problems.push_back(problem); }
+    void onBadChunk(ChunkProblem problem, const std::uint8_t* at) override {
+        problems.push_back(problem);
+        problemOffsets.push_back(at - base_);
+    }
 
 private:
     const std::uint8_t* base_;
@@ -102,6 +108,21 @@ TEST(ChunkReaderTest, ChildReachingPastItsParentEndsOnlyTheChildWalk) {
     reader.walk(data);
     EXPECT_EQ(reader.offsets, (std::vector<std::ptrdiff_t>{0, 6, 20}));
     EXPECT_EQ(reader.problems, std::vector<ChunkProblem>{kBad});
+    // The problem is met at the damaged child's header.
+    EXPECT_EQ(reader.problemOffsets, std::vector<std::ptrdiff_t>{12});
+}
+
+TEST(ChunkReaderTest, StoppedWalksHandOnNothingMore) {
+    // Stopped inside the second level: neither the rest of that payload, nor
+    // the outer chunk's sibling, nor a later walk is handed on.
+    const Bytes data = cat({chunk(1, {chunk(2), chunk(3)}), chunk(4)});
+    RecordingReader reader(data, true);
+    reader.stopAfter = 2;
+    reader.walk(data);
+    EXPECT_EQ(reader.offsets, (std::vector<std::ptrdiff_t>{0, 6}));
+    reader.walk(data);
+    EXPECT_EQ(reader.offsets.size(), 2u);
+    EXPECT_TRUE(reader.problems.empty());
 }
 
 TEST(ChunkReaderTest, NestedWalksRunDepthFirst) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "compiler/CompilerContext.h"
 #include "platform/Platform.h"
 #include "syntax/ModuleBytes.h"
+#include "syntax/ModuleSearch.h"
 
 namespace vst {
 namespace {
@@ -391,15 +393,58 @@ protected:
     }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
     std::string write(const std::string& name, const Bytes& bytes) const {
+        std::filesystem::create_directories((dir_ / name).parent_path());
         std::ofstream out(path(name), std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()),
                   static_cast<std::streamsize>(bytes.size()));
         return path(name);
     }
 
+    // Loads the module as `!loadsyntax` does: found under `name` from the
+    // current directory, then walked with its own frame.
+    void loadFile(const std::string& name) {
+        const ModuleLocation where = findModule(name, "", {});
+        ASSERT_TRUE(where.found()) << name;
+        std::ifstream in(where.path, std::ios::binary);
+        const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        context.loader->loadModule(name, where, bytes.data(),
+                                   static_cast<std::int32_t>(bytes.size()));
+    }
+
 private:
     std::filesystem::path dir_;
 };
+
+TEST_F(IncludeTest, IncludesAreFoundBesideTheModuleThatNamesThem) {
+    // main includes "base.cvsb" beside it; base includes "more/deeper.cvsb"
+    // beside itself; neither name is found from the current directory.
+    write("mods/more/deeper.cvsb", alias("int", "Deeper"));
+    write("mods/base.cvsb", cat({include("more/deeper.cvsb"), alias("Deeper", "Base")}));
+    write("mods/main.cvsb", cat({include("base.cvsb"), chunkSyntax(1, "T", {param("Base", "V")})}));
+    loadFile(path("mods/main.cvsb"));
+    EXPECT_TRUE(messages().empty());
+    ASSERT_NE(def("T"), nullptr);
+    EXPECT_EQ(params(def("T")->firstParam()), Strings{"V:Base"});
+}
+
+TEST_F(IncludeTest, IncludesAreFoundInTheSearchDirectoriesInOrder) {
+    write("one/shared.cvsb", alias("int", "FromOne"));
+    write("two/shared.cvsb", alias("int", "FromTwo"));
+    write("two/only.cvsb", alias("int", "OnlyTwo"));
+    context.loader->setSearchDirs({path("none"), path("one"), path("two")});
+    load(cat({include("shared.cvsb"), include("only.cvsb")}));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_NE(cls("FromOne"), nullptr);
+    EXPECT_EQ(cls("FromTwo"), nullptr);
+    EXPECT_NE(cls("OnlyTwo"), nullptr);
+}
+
+TEST_F(IncludeTest, AnIncludeFoundNowhereIsReportedAsWritten) {
+    context.loader->setSearchDirs({path("one")});
+    write("mods/main.cvsb", include("gone.cvsb"));
+    loadFile(path("mods/main.cvsb"));
+    EXPECT_EQ(messages(), Strings{"gone.cvsb cant open syntax file "});
+}
 
 TEST_F(IncludeTest, TheIncludedFileIsLoadedBeforeTheIncludesOwnArea) {
     const std::string base = write("base.cvsb", cat({alias("float", "Real"), param("int", "A")}));

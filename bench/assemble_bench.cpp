@@ -1,11 +1,11 @@
-// Time to close one chunk that holds N items, per item. Closing walks the
-// chunk's items once, so items/s should stay level from 1,000 to 100,000
-// items; a per-item lookup by position would make it fall with N.
+// The write stream's cost per item and per level of nesting: items/s should
+// stay level from 1,000 to 100,000 items in one chunk, and from 1,000 to
+// 1,000,000 chunks nested inside each other.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
-#include "chunks/ChunkNode.h"
+#include "chunks/ChunkWriter.h"
 #include "chunks/TBWriteStream.h"
 #include "platform/Platform.h"
 
@@ -34,24 +34,31 @@ void BM_StreamChunkOfNItems(benchmark::State& state) {
 }
 BENCHMARK(BM_StreamChunkOfNItems)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN);
 
-// assemble alone: the items are written with the timer paused.
-void BM_AssembleOnly(benchmark::State& state) {
-    const auto items = static_cast<std::int32_t>(state.range(0));
+// N chunks nested inside each other, each with one 4-byte integer: closing
+// a chunk fills in its size and copies nothing, so the time per level should
+// stay level from 1,000 to 1,000,000 levels.
+void BM_StreamNestedNDeep(benchmark::State& state) {
+    const auto depth = static_cast<std::int32_t>(state.range(0));
+    auto* stream = new vst::TBWriteStream(nullptr);
+    stream->AddRef();
+    stream->setFlags(0);
     for (auto _ : state) {
-        state.PauseTiming();
-        auto* chunk = new vst::ChunkNode(1, 0x3101);
-        for (std::int32_t i = 0; i < items; ++i) chunk->writeInt(i);
-        state.ResumeTiming();
-        chunk->assemble();
-        benchmark::DoNotOptimize(chunk->bytes);
-        state.PauseTiming();
-        delete chunk;
-        state.ResumeTiming();
+        stream->start(0xFFFF);
+        for (std::int32_t i = 0; i < depth; ++i) {
+            stream->beginChunk(0x3101);
+            stream->writeInt(i);
+        }
+        for (std::int32_t i = 0; i < depth; ++i) stream->endChunk();
+        std::uint32_t length = 0;
+        std::uint8_t* block = stream->finish(&length);
+        benchmark::DoNotOptimize(block);
+        vst::platform::fixedFree(block);
     }
-    state.SetItemsProcessed(state.iterations() * items);
-    state.SetComplexityN(items);
+    stream->Release();
+    state.SetItemsProcessed(state.iterations() * depth);
+    state.SetComplexityN(depth);
 }
-BENCHMARK(BM_AssembleOnly)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN);
+BENCHMARK(BM_StreamNestedNDeep)->RangeMultiplier(10)->Range(1000, 1000000)->Complexity(benchmark::oN);
 
 }  // namespace
 

@@ -1,10 +1,24 @@
 #include "chunks/ChunkWriter.h"
 
-#include <cstring>
+#include "chunks/LittleEndian.h"
+#include "platform/Platform.h"
 
 namespace vst {
 
-ChunkWriter::~ChunkWriter() { destroyTree(); }
+namespace {
+
+// The first buffer of a tree; most trees of the scratch stream and of small
+// hosts fit in it.
+constexpr std::uint32_t kInitialCapacity = 256;
+
+void storeHeader(std::uint8_t* at, std::uint32_t id, std::uint32_t size) {
+    storeLittleEndian(at, id, 2);
+    storeLittleEndian(at + 2, size, 4);
+}
+
+}  // namespace
+
+ChunkWriter::~ChunkWriter() { discardTree(); }
 
 void ChunkWriter::writeString(const char* text) {
     writeData(text, static_cast<std::uint32_t>(std::strlen(text) + 1));
@@ -12,61 +26,94 @@ void ChunkWriter::writeString(const char* text) {
 
 // Chunk operations without a tree are ignored: there is no chunk to write to.
 void ChunkWriter::beginChunk(std::uint32_t id) {
-    if (!current) return;
-    auto* chunk = new ChunkNode(static_cast<std::int32_t>(current->list.count + 1), id);
-    chunk->parent = current;
-    current->list.append(chunk);
-    current = chunk;
+    if (!hasTree()) return;
+    // Once oversized the tree holds nothing more, but the open chunks are
+    // still counted, so that the chunks opened and closed stay paired.
+    const std::uint32_t offset = size_;
+    std::uint8_t header[kChunkHeaderSize];
+    storeHeader(header, id, 0);
+    append(header, kChunkHeaderSize);
+    open_.push_back(offset);
 }
 
 void ChunkWriter::writeInt(std::int32_t value) {
-    if (current) current->writeInt(value);
+    std::uint8_t bytes[4];
+    storeLittleEndian(bytes, static_cast<std::uint32_t>(value), 4);
+    append(bytes, 4);
 }
 
-void ChunkWriter::writeData(const void* data, std::uint32_t count) {
-    if (current) current->appendData(data, count);
-}
+void ChunkWriter::writeData(const void* data, std::uint32_t count) { append(data, count); }
 
-// Closing the root is refused: the root is closed only by the stream's
-// finish, and letting it close here would leave no current chunk while the
-// tree still exists.
+// Closing the root is refused: the root is closed only by takeTree, and
+// letting it close here would leave no current chunk while the tree still
+// exists.
 void ChunkWriter::endChunk() {
-    if (!current || current == root) return;
-    current->assemble();
-    if (current->tooLarge) oversized = true;
-    current = current->parent;
+    if (open_.empty()) return;
+    const std::uint32_t offset = open_.back();
+    open_.pop_back();
+    if (!oversized_) storeLittleEndian(buffer_ + offset + 2, size_ - offset, 4);
 }
 
-void ChunkWriter::destroyTree() {
-    // The open chunks form the path from the root to the current chunk, each
-    // an item of its parent. Deleting them from the innermost outwards keeps
-    // every destructor shallow (closed chunks hold no items), however deep
-    // the nesting is.
-    for (ChunkNode* node = current; node && node != root;) {
-        ChunkNode* parent = node->parent;
-        detachItem(parent->list, node);
-        delete node;
-        node = parent;
-    }
-    delete root;
-    root = nullptr;
-    current = nullptr;
-    oversized = false;
+void ChunkWriter::beginTree(std::uint32_t rootId) {
+    discardTree();
+    buffer_ = static_cast<std::uint8_t*>(platform::fixedAlloc(kInitialCapacity));
+    if (!buffer_) return;
+    capacity_ = kInitialCapacity;
+    storeHeader(buffer_, rootId, 0);
+    size_ = kChunkHeaderSize;
 }
 
-void ChunkWriter::detachItem(IndexedList& list, ListNode* item) {
-    ListNode* prev = nullptr;
-    for (ListNode* node = list.head; node; prev = node, node = node->next) {
-        if (node != item) continue;
-        if (prev)
-            prev->next = node->next;
-        else
-            list.head = node->next;
-        if (list.tail == node) list.tail = prev;
-        --list.count;
-        node->next = nullptr;
-        return;
+std::uint8_t* ChunkWriter::takeTree(std::uint32_t* length) {
+    if (length) *length = 0;
+    if (!hasTree() || !open_.empty() || oversized_) {
+        discardTree();
+        return nullptr;
     }
+    storeLittleEndian(buffer_ + 2, size_, 4);
+    // The block handed out is the buffer itself, trimmed to the tree.
+    std::uint8_t* block = buffer_;
+    if (capacity_ != size_) {
+        if (void* trimmed = platform::fixedResize(buffer_, size_))
+            block = static_cast<std::uint8_t*>(trimmed);
+    }
+    if (length) *length = size_;
+    buffer_ = nullptr;
+    size_ = capacity_ = 0;
+    return block;
+}
+
+void ChunkWriter::discardTree() {
+    platform::fixedFree(buffer_);
+    buffer_ = nullptr;
+    size_ = capacity_ = 0;
+    open_.clear();
+    oversized_ = false;
+}
+
+bool ChunkWriter::makeRoom(std::uint32_t count) {
+    if (!hasTree() || oversized_) return false;
+    const std::uint64_t needed = static_cast<std::uint64_t>(size_) + count;
+    if (needed > kMaxChunkSize) {
+        // No chunk of this tree could say its size any more: the root holds
+        // every byte. Nothing more is written into the buffer: with no room
+        // left every later write comes here and is dropped.
+        oversized_ = true;
+        capacity_ = size_;
+        return false;
+    }
+    std::uint64_t grown = static_cast<std::uint64_t>(capacity_) * 2;
+    if (grown < needed) grown = needed;
+    if (grown > kMaxChunkSize) grown = kMaxChunkSize;
+    void* bigger = platform::fixedResize(buffer_, static_cast<std::size_t>(grown));
+    if (!bigger) {
+        // Out of memory: the tree cannot be completed.
+        oversized_ = true;
+        capacity_ = size_;
+        return false;
+    }
+    buffer_ = static_cast<std::uint8_t*>(bigger);
+    capacity_ = static_cast<std::uint32_t>(grown);
+    return true;
 }
 
 }  // namespace vst

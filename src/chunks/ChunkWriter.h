@@ -1,10 +1,17 @@
-// Drives a chunk tree: keeps the root and the innermost open chunk and offers
-// the writing operations. The write stream is a ChunkWriter.
+// Writes a chunk tree straight into its serialised form: one contiguous
+// buffer that grows at its end. beginChunk appends a header whose size field
+// the matching endChunk fills in, data is appended as it is written, and the
+// open chunks are a stack of their headers' offsets. Every byte is copied
+// once whatever the nesting depth, nothing is allocated per write, and the
+// buffer itself is what the tree is handed out as. The write stream is a
+// ChunkWriter.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
-#include "chunks/ChunkNode.h"
+#include "chunks/ChunkFormat.h"
 
 namespace vst {
 
@@ -21,20 +28,53 @@ public:
     virtual void beginChunk(std::uint32_t id);
     virtual void writeInt(std::int32_t value);
     virtual void writeData(const void* data, std::uint32_t count);
-    // Closes the current chunk; its parent becomes current.
+    // Closes the current chunk; its parent becomes current. The root is
+    // closed only by takeTree.
     virtual void endChunk();
 
-    ChunkNode* root = nullptr;     // owned
-    ChunkNode* current = nullptr;  // not owned
-    // A chunk of the tree grew beyond kMaxChunkSize: the tree is unusable.
-    bool oversized = false;
+    // Discards any tree and begins a new one whose root chunk has the low
+    // 16 bits of rootId; the root is the current chunk.
+    void beginTree(std::uint32_t rootId);
+    // Closes the root and hands out the whole serialised tree, root header
+    // included, as a fixed memory block (freed with platform::fixedFree) with
+    // its length. None, and a length of 0, without a tree, while a chunk
+    // below the root is open, or when the tree outgrew kMaxChunkSize; the
+    // tree is gone afterwards in every case.
+    std::uint8_t* takeTree(std::uint32_t* length);
+    // Deletes the tree, open chunks included.
+    void discardTree();
+
+    bool hasTree() const { return buffer_ != nullptr; }
+    // How many chunks below the root are open; 0 when the root is current.
+    std::size_t openChunks() const { return open_.size(); }
+    // The bytes of the tree written so far, root header included.
+    std::uint32_t treeSize() const { return size_; }
+    // A write would have made the tree larger than its root's 32-bit size
+    // field can say; it and every later write were dropped, and the tree is
+    // not handed out.
+    bool oversized() const { return oversized_; }
 
 protected:
-    // Deletes the whole tree, open chunks included, without deep recursion.
-    void destroyTree();
+    // Appends count bytes to the current chunk: the path of every write.
+    void append(const void* data, std::uint32_t count) {
+        if (capacity_ - size_ < count && !makeRoom(count)) return;
+        if (count) std::memcpy(buffer_ + size_, data, count);
+        size_ += count;
+    }
 
 private:
-    static void detachItem(IndexedList& list, ListNode* item);
+    // Grows the buffer for `count` more bytes; false without a tree, when the
+    // tree would outgrow kMaxChunkSize (it is then oversized) or when memory
+    // runs out.
+    bool makeRoom(std::uint32_t count);
+
+    std::uint8_t* buffer_ = nullptr;  // fixed memory block, owned
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;
+    // The offsets of the headers of the open chunks below the root,
+    // innermost last.
+    std::vector<std::uint32_t> open_;
+    bool oversized_ = false;
 };
 
 }  // namespace vst

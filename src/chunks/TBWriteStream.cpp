@@ -21,7 +21,6 @@ TBWriteStream::~TBWriteStream() {
     delete referenceTable;
     referenceTable = nullptr;
     objects.clear();
-    destroyTree();
 }
 
 HResult TBWriteStream::QueryInterface(const Guid& iid, void** out) {
@@ -46,9 +45,7 @@ std::int32_t TBWriteStream::Release() {
 }
 
 void TBWriteStream::start(std::uint32_t rootId) {
-    destroyTree();
-    root = new ChunkNode(0, rootId);
-    current = root;
+    beginTree(rootId);
     if ((flags & kFlagOwnerChunks) && owner) {
         if (IObjectServices* services = owner->objectServices())
             embedChunk(services->preparedChunk(0));
@@ -56,10 +53,15 @@ void TBWriteStream::start(std::uint32_t rootId) {
 }
 
 std::uint8_t* TBWriteStream::finish(std::uint32_t* length) {
-    if (!hasTree()) return nullptr;
-    if (current != root) {
+    // Whenever no block is handed out the length says 0, so that a caller
+    // never reads a length left over from an earlier call.
+    if (!hasTree()) {
+        if (length) *length = 0;
+        return nullptr;
+    }
+    if (openChunks() != 0) {
         postUnfinishedMessage();
-        destroyTree();
+        discardTree();
         if (length) *length = 0;
         return nullptr;
     }
@@ -67,20 +69,9 @@ std::uint8_t* TBWriteStream::finish(std::uint32_t* length) {
         if (IObjectServices* services = owner->objectServices())
             embedChunk(services->preparedChunk(1));
     }
-    root->assemble();
-    if (oversized || root->tooLarge) {
-        // Some chunk cannot be described by its size field: no file of this
-        // format can hold the tree.
-        destroyTree();
-        if (length) *length = 0;
-        return nullptr;
-    }
-    const std::uint32_t size = root->size;
-    auto* block = static_cast<std::uint8_t*>(platform::fixedAlloc(size));
-    if (block) std::memcpy(block, root->bytes, size);
-    destroyTree();
-    if (block && length) *length = size;
-    return block;
+    // None when some chunk cannot be described by its size field: no file
+    // of this format can hold the tree.
+    return takeTree(length);
 }
 
 ReferenceTable* TBWriteStream::setReferenceTable(std::int32_t enable) {
@@ -100,7 +91,7 @@ void TBWriteStream::endChunk() { ChunkWriter::endChunk(); }
 void TBWriteStream::writeInt(std::int32_t value) { ChunkWriter::writeInt(value); }
 
 void TBWriteStream::writeData(const void* data, std::uint32_t count) {
-    ChunkWriter::writeData(data, count);
+    append(data, count);  // what ChunkWriter::writeData does, without a call
 }
 
 void TBWriteStream::writeString(const char* text) { ChunkWriter::writeString(text); }
@@ -108,13 +99,8 @@ void TBWriteStream::writeString(const char* text) { ChunkWriter::writeString(tex
 void TBWriteStream::embedChunk(const std::uint8_t* chunk) {
     if (!hasTree() || !chunk) return;
     const std::uint32_t size = loadU32(chunk + 2);
-    if (size < 6) return;  // not a chunk: there is nothing sound to embed
-    auto* node = new ChunkNode(static_cast<std::int32_t>(current->list.count + 1),
-                               loadU16(chunk));
-    node->adoptBytes(new std::uint8_t[size], size);
-    std::memcpy(node->bytes, chunk, size);
-    node->parent = current;
-    current->list.append(node);
+    if (size < kChunkHeaderSize) return;  // not a chunk: there is nothing sound to embed
+    append(chunk, size);
 }
 
 IObjectServices* TBWriteStream::ownerServices() {

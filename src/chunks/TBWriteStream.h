@@ -1,13 +1,13 @@
 // The write stream component: a reference-counted IWriteStream that is a
 // ChunkWriter, owns one chunk tree at a time and hands the serialised tree
-// out at finish.
+// out at finish, the tree's own buffer without a further copy.
 #pragma once
 
 #include <cstdint>
 
 #include "chunks/ChunkWriter.h"
 #include "chunks/IWriteStream.h"
-#include "chunks/NodeList.h"
+#include "chunks/ObjectRefList.h"
 #include "chunks/StreamOwner.h"
 
 namespace vst {
@@ -48,13 +48,12 @@ public:
     virtual void writeNameChunk(const char* name);
 
     IStreamOwner* owner;
-    NodeList objects;                        // ObjectRefNode per written object
+    ObjectRefList objects;                   // ObjectRefNode per written object
     ReferenceTable* referenceTable = nullptr;  // owned
     std::int32_t flags = kFlagBindIds | kFlagOwnerChunks;
     volatile std::int32_t refCount = 0;
 
 private:
-    bool hasTree() const { return root != nullptr; }
     void postUnfinishedMessage();
     // Drives operations 14 to 18 on a stack of frames kept on the heap, so
     // that nesting objects uses no native stack per level (defined with the

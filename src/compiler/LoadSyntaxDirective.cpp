@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "chunks/ChunkNode.h"
+#include "chunks/ChunkFormat.h"
 #include "chunks/IWriteStream.h"
 #include "classes/ValueClass.h"
 #include "compiler/CompilerContext.h"

@@ -74,7 +74,7 @@ constexpr NamedValueKind kNamedValueKinds[] = {
 // Whether writeObject and writeTopObject may write the object at all. Ids
 // come from the owner, so a stream without object services writes nothing.
 bool canWrite(TBWriteStream& stream, IHostObject* object) {
-    return stream.root && object && stream.ownerServices() && !isNoSave(object);
+    return stream.hasTree() && object && stream.ownerServices() && !isNoSave(object);
 }
 
 // The 84 bytes of a host record kept while the object it refers to is
@@ -262,12 +262,9 @@ std::int32_t TBWriteStream::ObjectWrites::run() {
 bool TBWriteStream::ObjectWrites::startReference(IHostObject* object, std::int32_t& id) {
     id = 0;
     if (!stream_.hasTree() || !object) return false;
-    const IUnknown* wanted = object;
-    for (ListNode* node = stream_.objects.head; node; node = node->next) {
-        if (static_cast<ObjectRefNode*>(node)->object == wanted) {
-            id = node->index;
-            return false;
-        }
+    if (const ObjectRefNode* written = stream_.objects.findObject(object)) {
+        id = written->index;
+        return false;
     }
     // The nested object selects its own class; the enclosing object's index
     // names must be tested against the enclosing class again afterwards.

@@ -80,6 +80,10 @@ std::uint32_t processId();
 
 // A block of fixed memory that one side allocates and another frees.
 void* fixedAlloc(std::size_t bytes);
+// Gives a block of `bytes` holding the contents of `block` up to the smaller
+// of both sizes; `block` is then gone. None when the memory cannot be had, and
+// `block` stays as it was.
+void* fixedResize(void* block, std::size_t bytes);
 void fixedFree(void* block);
 
 // Atomic 32-bit increment and decrement; each returns the new value.

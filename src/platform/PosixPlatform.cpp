@@ -154,6 +154,10 @@ std::uint32_t processId() { return static_cast<std::uint32_t>(::getpid()); }
 
 void* fixedAlloc(std::size_t bytes) { return std::malloc(bytes == 0 ? 1 : bytes); }
 
+void* fixedResize(void* block, std::size_t bytes) {
+    return std::realloc(block, bytes == 0 ? 1 : bytes);
+}
+
 void fixedFree(void* block) { std::free(block); }
 
 std::int32_t atomicIncrement(volatile std::int32_t* value) {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "chunks/ChunkNode.h"
+#include "chunks/ChunkFormat.h"
 #include "chunks/NodeList.h"
 
 namespace vst {

@@ -1,13 +1,14 @@
-// ChunkNode and ChunkWriter: the tree of open chunks, its items and their
-// serialisation when a chunk closes.
+// ChunkWriter: the tree of open chunks written straight into one buffer,
+// the order and sizes of its items, and the tree handed out when the root
+// closes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "TestOwner.h"
-#include "chunks/ChunkNode.h"
 #include "chunks/ChunkWriter.h"
 
 namespace vst {
@@ -16,81 +17,67 @@ namespace {
 using test::Bytes;
 using test::hex;
 
-Bytes bytesOf(const DataNode& node) {
-    return node.bytes ? Bytes(node.bytes, node.bytes + node.size) : Bytes();
+// Closes the writer's root and answers the tree's bytes; none (empty) when
+// the writer handed out nothing.
+Bytes takeBytes(ChunkWriter& writer, std::uint32_t* lengthOut = nullptr) {
+    std::uint32_t length = 77;
+    std::uint8_t* block = writer.takeTree(&length);
+    if (lengthOut) *lengthOut = length;
+    Bytes out = block ? Bytes(block, block + length) : Bytes();
+    platform::fixedFree(block);
+    return out;
 }
 
-// A writer whose tree has been started by hand, as the stream's start does.
+// A writer whose tree has been started, as the stream's start does.
 class ChunkTree : public ::testing::Test {
 protected:
-    void SetUp() override {
-        writer.root = new ChunkNode(0, 0xFFFF);
-        writer.current = writer.root;
-    }
-
-    // Closes the root and answers its serialised bytes.
-    Bytes closeRoot() {
-        writer.root->assemble();
-        return bytesOf(*writer.root);
-    }
-
+    void SetUp() override { writer.beginTree(0xFFFF); }
+    Bytes closeRoot() { return takeBytes(writer); }
     ChunkWriter writer;
 };
 
-TEST(ChunkNode, ConstructedOpenWithTheLowSixteenBitsOfItsId) {
-    ChunkNode node(7, 0x13101);
-    EXPECT_EQ(node.index, 7);
-    EXPECT_EQ(node.id, 0x3101);
-    EXPECT_EQ(node.size, 0u);
-    EXPECT_EQ(node.bytes, nullptr);
-    EXPECT_EQ(node.parent, nullptr);
-    EXPECT_EQ(node.list.count, 0u);
+TEST(ChunkWriter, AChunkIsOpenedWithTheLowSixteenBitsOfItsId) {
+    ChunkWriter writer;
+    writer.beginTree(0xFFFF);
+    EXPECT_EQ(writer.openChunks(), 0u);
+    writer.beginChunk(0x13101);
+    EXPECT_EQ(writer.openChunks(), 1u);
+    EXPECT_EQ(writer.treeSize(), 12u);
+    writer.endChunk();
+    EXPECT_EQ(takeBytes(writer), hex("FF FF 0C 00 00 00 01 31 06 00 00 00"));
 }
 
-TEST(ChunkNode, WriteIntAddsOneLittleEndianItem) {
-    ChunkNode node(0, 1);
-    node.writeInt(0x12345678);
-    node.writeInt(-1);
-    ASSERT_EQ(node.list.count, 2u);
-    EXPECT_EQ(bytesOf(*static_cast<DataNode*>(node.list.head)), hex("78 56 34 12"));
-    EXPECT_EQ(bytesOf(*static_cast<DataNode*>(node.list.tail)), hex("FF FF FF FF"));
-    EXPECT_EQ(node.list.tail->index, 2);
+TEST_F(ChunkTree, WriteIntAddsFourLittleEndianBytes) {
+    writer.writeInt(0x12345678);
+    writer.writeInt(-1);
+    EXPECT_EQ(closeRoot(), hex("FF FF 0E 00 00 00 78 56 34 12 FF FF FF FF"));
 }
 
-TEST(ChunkNode, AppendDataCopiesTheBytes) {
-    ChunkNode node(0, 1);
+TEST_F(ChunkTree, WriteDataCopiesTheBytes) {
+    writer.beginChunk(1);
     std::uint8_t source[3] = {1, 2, 3};
-    node.appendData(source, 3);
+    writer.writeData(source, 3);
     source[0] = 9;
-    node.appendData(source, 0);  // one write, one item, even when empty
-    ASSERT_EQ(node.list.count, 2u);
-    EXPECT_EQ(bytesOf(*static_cast<DataNode*>(node.list.head)), hex("01 02 03"));
-    EXPECT_EQ(static_cast<DataNode*>(node.list.tail)->size, 0u);
-
-    node.assemble();
-    EXPECT_EQ(bytesOf(node), hex("01 00 09 00 00 00 01 02 03"));
-    EXPECT_EQ(node.list.count, 0u);
+    writer.writeData(source, 0);  // adds nothing
+    writer.endChunk();
+    EXPECT_EQ(closeRoot(), hex("FF FF 0F 00 00 00 01 00 09 00 00 00 01 02 03"));
 }
 
-TEST(ChunkNode, AssembleOfAnEmptyChunkIsItsHeader) {
-    ChunkNode node(1, 0xABCD);
-    node.assemble();
-    EXPECT_EQ(node.size, 6u);
-    EXPECT_EQ(bytesOf(node), hex("CD AB 06 00 00 00"));
+TEST(ChunkWriter, AnEmptyRootIsItsHeader) {
+    ChunkWriter writer;
+    writer.beginTree(0xABCD);
+    std::uint32_t length = 0;
+    EXPECT_EQ(takeBytes(writer, &length), hex("CD AB 06 00 00 00"));
+    EXPECT_EQ(length, 6u);
+    EXPECT_FALSE(writer.hasTree());
 }
 
 TEST_F(ChunkTree, EmptyChildClosesToItsHeader) {
     writer.beginChunk(0x20);
-    ChunkNode* child = writer.current;
-    ASSERT_NE(child, writer.root);
-    EXPECT_EQ(child->parent, writer.root);
-    EXPECT_EQ(child->index, 1);
-
+    EXPECT_EQ(writer.openChunks(), 1u);
     writer.endChunk();
-    EXPECT_EQ(writer.current, writer.root);
-    EXPECT_EQ(child->size, 6u);
-    EXPECT_EQ(bytesOf(*child), hex("20 00 06 00 00 00"));
-    EXPECT_EQ(writer.root->list.head, child);
+    EXPECT_EQ(writer.openChunks(), 0u);
+    EXPECT_EQ(closeRoot(), hex("FF FF 0C 00 00 00 20 00 06 00 00 00"));
 }
 
 TEST_F(ChunkTree, ItemsKeepWritingOrderAcrossKinds) {
@@ -101,12 +88,6 @@ TEST_F(ChunkTree, ItemsKeepWritingOrderAcrossKinds) {
     writer.writeInt(7);
     writer.endChunk();
     writer.writeData(second, 1);
-
-    std::vector<std::int32_t> positions;
-    for (ListNode* item = writer.root->list.head; item; item = item->next)
-        positions.push_back(item->index);
-    EXPECT_EQ(positions, (std::vector<std::int32_t>{1, 2, 3}));
-
     EXPECT_EQ(closeRoot(), hex("FF FF 13 00 00 00  A1 A2  02 01 0A 00 00 00 07 00 00 00  B1"));
 }
 
@@ -116,33 +97,20 @@ TEST_F(ChunkTree, StringIsWrittenWithItsNul) {
     EXPECT_EQ(closeRoot(), hex("FF FF 0A 00 00 00 00 68 69 00"));
 }
 
-TEST_F(ChunkTree, ClosedChunkDropsItsItemsAndCurrentReturnsToTheOpener) {
+TEST_F(ChunkTree, ClosingAChunkMakesItsOpenerCurrentAgain) {
     writer.beginChunk(1);
-    ChunkNode* outer = writer.current;
     writer.beginChunk(2);
-    ChunkNode* inner = writer.current;
     writer.writeInt(5);
     writer.beginChunk(3);
     writer.endChunk();
-    EXPECT_EQ(writer.current, inner);
-    EXPECT_EQ(inner->list.count, 2u);
-
+    EXPECT_EQ(writer.openChunks(), 2u);
     writer.endChunk();
-    EXPECT_EQ(writer.current, outer);
-    EXPECT_EQ(inner->list.count, 0u);
-    EXPECT_EQ(bytesOf(*inner), hex("02 00 10 00 00 00 05 00 00 00 03 00 06 00 00 00"));
-
+    EXPECT_EQ(writer.openChunks(), 1u);
     writer.endChunk();
-    EXPECT_EQ(writer.current, writer.root);
+    EXPECT_EQ(writer.openChunks(), 0u);
     // Each size includes the header and the full sizes of the children.
-    EXPECT_EQ(outer->size, 6u + 16u);
     EXPECT_EQ(closeRoot(),
               hex("FF FF 1C 00 00 00 01 00 16 00 00 00 02 00 10 00 00 00 05 00 00 00 03 00 06 00 00 00"));
-}
-
-TEST_F(ChunkTree, BeginChunkKeepsOnlyTheLowSixteenBits) {
-    writer.beginChunk(0x13101);
-    EXPECT_EQ(writer.current->id, 0x3101);
 }
 
 // writeString reaches the bytes through the writer's own virtual writeData.
@@ -158,11 +126,11 @@ public:
 
 TEST(ChunkWriter, WriteStringGoesThroughTheVirtualWriteData) {
     RecordingWriter writer;
-    writer.root = new ChunkNode(0, 0xFFFF);
-    writer.current = writer.root;
+    writer.beginTree(0xFFFF);
     writer.writeString("ab");
     ASSERT_EQ(writer.writes.size(), 1u);
     EXPECT_EQ(writer.writes[0], hex("61 62 00"));
+    EXPECT_EQ(takeBytes(writer), hex("FF FF 09 00 00 00 61 62 00"));
 }
 
 TEST(ChunkWriter, OperationsWithoutATreeAreIgnored) {
@@ -173,15 +141,19 @@ TEST(ChunkWriter, OperationsWithoutATreeAreIgnored) {
     writer.writeData(&byte, 1);
     writer.writeString("x");
     writer.endChunk();
-    EXPECT_EQ(writer.root, nullptr);
-    EXPECT_EQ(writer.current, nullptr);
+    EXPECT_FALSE(writer.hasTree());
+    EXPECT_EQ(writer.openChunks(), 0u);
+    EXPECT_EQ(writer.treeSize(), 0u);
+    std::uint32_t length = 77;
+    EXPECT_EQ(writer.takeTree(&length), nullptr);
+    EXPECT_EQ(length, 0u);
 }
 
 TEST_F(ChunkTree, EndChunkAtTheRootIsIgnored) {
     writer.writeInt(1);
     writer.endChunk();
-    EXPECT_EQ(writer.current, writer.root);
-    EXPECT_EQ(writer.root->bytes, nullptr);  // still open
+    EXPECT_EQ(writer.openChunks(), 0u);
+    EXPECT_TRUE(writer.hasTree());  // still open
 
     writer.beginChunk(9);
     writer.endChunk();
@@ -191,8 +163,47 @@ TEST_F(ChunkTree, EndChunkAtTheRootIsIgnored) {
               hex("FF FF 14 00 00 00 01 00 00 00 09 00 06 00 00 00 02 00 00 00"));
 }
 
-// Run under the leak checker: every node and buffer of an unfinished tree,
-// closed children and data items included, is freed with the writer.
+TEST_F(ChunkTree, TakingATreeWithAnOpenChunkGivesNoneAndDropsIt) {
+    writer.beginChunk(1);
+    writer.writeInt(1);
+    std::uint32_t length = 77;
+    EXPECT_EQ(writer.takeTree(&length), nullptr);
+    EXPECT_EQ(length, 0u);
+    EXPECT_FALSE(writer.hasTree());
+    EXPECT_EQ(writer.openChunks(), 0u);
+}
+
+TEST_F(ChunkTree, BeginTreeDiscardsTheTreeBefore) {
+    writer.writeInt(1);
+    writer.beginChunk(1);
+    writer.beginChunk(2);
+    writer.beginTree(0x0042);
+    EXPECT_EQ(writer.openChunks(), 0u);
+    writer.writeInt(3);
+    EXPECT_EQ(closeRoot(), hex("42 00 0A 00 00 00 03 00 00 00"));
+}
+
+// Growing the buffer many times over keeps every byte and every size.
+TEST_F(ChunkTree, ManyWritesAcrossGrowthKeepTheirBytes) {
+    Bytes expected;
+    for (std::uint32_t i = 0; i < 50000; ++i) {
+        writer.beginChunk(i);
+        writer.writeInt(static_cast<std::int32_t>(i));
+        writer.endChunk();
+        const Bytes part = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8),
+                            10, 0, 0, 0,
+                            static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8),
+                            static_cast<std::uint8_t>(i >> 16), 0};
+        expected.insert(expected.end(), part.begin(), part.end());
+    }
+    const Bytes bytes = closeRoot();
+    ASSERT_EQ(bytes.size(), expected.size() + 6);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 6), hex("FF FF 26 A1 07 00"));
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bytes.begin() + 6));
+}
+
+// Run under the leak checker: everything of an unfinished tree is freed with
+// the writer.
 TEST_F(ChunkTree, DeletingATreeWithOpenChunksFreesEverything) {
     for (int level = 0; level < 4; ++level) {
         writer.writeInt(level);
@@ -202,19 +213,18 @@ TEST_F(ChunkTree, DeletingATreeWithOpenChunksFreesEverything) {
         writer.beginChunk(20 + level);
     }
     writer.writeInt(99);
-    EXPECT_NE(writer.current, writer.root);
+    EXPECT_NE(writer.openChunks(), 0u);
 }
 
 TEST(ChunkWriter, DeepTreeOfOpenChunksIsDeletedWithoutRecursion) {
     auto writer = std::make_unique<ChunkWriter>();
-    writer->root = new ChunkNode(0, 0xFFFF);
-    writer->current = writer->root;
+    writer->beginTree(0xFFFF);
     for (int i = 0; i < 200000; ++i) {
         writer->writeInt(i);
         writer->beginChunk(static_cast<std::uint32_t>(i));
     }
+    EXPECT_EQ(writer->openChunks(), 200000u);
     writer.reset();
-    SUCCEED();
 }
 
 }  // namespace
@@ -223,23 +233,32 @@ TEST(ChunkWriter, DeepTreeOfOpenChunksIsDeletedWithoutRecursion) {
 namespace vst {
 namespace {
 
-// A chunk whose items add up to more than its 32-bit size field can say is
-// marked and holds no bytes, and the stream refuses to hand the tree out.
-// The items' sizes are set without buffers: assemble must refuse before it
-// allocates or copies anything.
+// A tree whose bytes would add up to more than the root's 32-bit size field
+// can say is refused instead of wrapping a size. The writer refuses a write
+// before it copies anything, so the huge counts below need no bytes behind
+// them.
+const std::uint8_t kFewBytes[8] = {};
+
 TEST(OversizedChunk, IsRefusedInsteadOfWrappingItsSize) {
-    ChunkNode chunk(1, 0x10);
-    auto* big = new DataNode(1);
-    big->size = 0xFFFFFFF0u;
-    chunk.list.insert(big);
-    auto* more = new DataNode(2);
-    more->size = 0x20;
-    chunk.list.insert(more);
-    chunk.assemble();
-    EXPECT_TRUE(chunk.tooLarge);
-    EXPECT_EQ(chunk.size, 0u);
-    EXPECT_EQ(chunk.bytes, nullptr);
-    EXPECT_EQ(chunk.list.count, 0u);
+    ChunkWriter writer;
+    writer.beginTree(0xFFFF);
+    writer.beginChunk(0x10);
+    writer.writeData(kFewBytes, 8);
+    writer.writeData(kFewBytes, 0xFFFFFFF0u);
+    EXPECT_TRUE(writer.oversized());
+    // Nothing more is written into the tree, but chunks still pair up.
+    writer.writeData(kFewBytes, 8);
+    writer.beginChunk(0x11);
+    EXPECT_EQ(writer.openChunks(), 2u);
+    writer.endChunk();
+    writer.endChunk();
+    EXPECT_EQ(writer.openChunks(), 0u);
+    EXPECT_EQ(writer.treeSize(), 6u + 6u + 8u);
+
+    std::uint32_t length = 77;
+    EXPECT_EQ(writer.takeTree(&length), nullptr);
+    EXPECT_EQ(length, 0u);
+    EXPECT_FALSE(writer.oversized());  // gone with the tree
 }
 
 TEST(OversizedChunk, StreamHandsOutNothingAfterAnOversizedChunk) {
@@ -248,11 +267,9 @@ TEST(OversizedChunk, StreamHandsOutNothingAfterAnOversizedChunk) {
     stream->setFlags(0);
     stream->start(0xFFFF);
     stream->beginChunk(0x10);
-    auto* big = new DataNode(1);
-    big->size = 0xFFFFFFFAu;  // 6 header bytes more make 2^32
-    stream->current->list.insert(big);
+    stream->writeData(kFewBytes, 0xFFFFFFFAu);  // 6 header bytes more make 2^32
     stream->endChunk();
-    EXPECT_TRUE(stream->oversized);
+    EXPECT_TRUE(stream->oversized());
     std::uint32_t length = 77;
     EXPECT_EQ(stream->finish(&length), nullptr);
     EXPECT_EQ(length, 0u);

@@ -18,7 +18,6 @@ using test::Bytes;
 using test::CountedObject;
 using test::finishStream;
 using test::hex;
-using test::kUntouched;
 using test::StreamRef;
 using test::TestOwner;
 
@@ -177,21 +176,24 @@ TEST(WriteStreamFinish, EmptyRootIsSixBytes) {
     ASSERT_TRUE(f.block);
     EXPECT_EQ(f.length, 6u);
     EXPECT_EQ(f.bytes, hex("FF FF 06 00 00 00"));
-    EXPECT_EQ(stream->root, nullptr);
-    EXPECT_EQ(stream->current, nullptr);
+    EXPECT_FALSE(stream->hasTree());
+    EXPECT_EQ(stream->openChunks(), 0u);
 }
 
-TEST(WriteStreamFinish, WithoutATreeGivesNoneAndLeavesTheLength) {
+// Whenever finish hands out nothing it says a length of 0, so that a caller
+// never takes a length left in its variable for that of a block.
+TEST(WriteStreamFinish, WithoutATreeGivesNoneAndALengthOfZero) {
     StreamRef<> stream;
     auto f = finishStream(stream.iface());
     EXPECT_FALSE(f.block);
-    EXPECT_EQ(f.length, kUntouched);
+    EXPECT_EQ(f.length, 0u);
 
     stream->start(0xFFFF);
     ASSERT_TRUE(finishStream(stream.iface()).block);
     f = finishStream(stream.iface());
     EXPECT_FALSE(f.block);
-    EXPECT_EQ(f.length, kUntouched);
+    EXPECT_EQ(f.length, 0u);
+    EXPECT_EQ(stream->finish(nullptr), nullptr);  // no length to set
 
     // A finished stream starts afresh.
     stream->start(0x0042);
@@ -218,8 +220,8 @@ TEST_F(UnfinishedChunk, PostsOneMessageAndDiscardsTheTree) {
 
     EXPECT_FALSE(f.block);
     EXPECT_EQ(f.length, 0u);
-    EXPECT_EQ(stream->root, nullptr);
-    EXPECT_EQ(stream->current, nullptr);
+    EXPECT_FALSE(stream->hasTree());
+    EXPECT_EQ(stream->openChunks(), 0u);
     EXPECT_EQ(owner.messageLogCalls, 1);
     EXPECT_EQ(owner.lastCategory, -6);
     EXPECT_EQ(owner.preparedCalls[1], 0);  // the closing chunk is not asked for
@@ -237,7 +239,7 @@ TEST_F(UnfinishedChunk, PostsOneMessageAndDiscardsTheTree) {
     // The tree is gone: the next finish has nothing to report or hand out.
     const auto again = finishStream(stream.iface());
     EXPECT_FALSE(again.block);
-    EXPECT_EQ(again.length, kUntouched);
+    EXPECT_EQ(again.length, 0u);
     EXPECT_EQ(owner.messageLogCalls, 1);
     EXPECT_EQ(owner.messagesInList(1).size(), 1u);
 }
@@ -271,7 +273,7 @@ TEST_F(UnfinishedChunk, WithoutOwnerOnlyTheLengthIsSet) {
     const auto f = finishWithOpenChunk(*stream);
     EXPECT_FALSE(f.block);
     EXPECT_EQ(f.length, 0u);
-    EXPECT_EQ(stream->root, nullptr);
+    EXPECT_FALSE(stream->hasTree());
 }
 
 TEST_F(UnfinishedChunk, MessageDoesNotDependOnFlags) {
@@ -294,7 +296,7 @@ TEST(WriteStreamStart, DiscardsATreeWithOpenChunks) {
     stream->writeString("lost");
 
     stream->start(0xFFFF);
-    EXPECT_EQ(stream->current, stream->root);
+    EXPECT_EQ(stream->openChunks(), 0u);
     stream->beginChunk(7);
     stream->endChunk();
     const auto f = finishStream(stream.iface());
@@ -382,12 +384,11 @@ TEST(OwnerChunks, OpeningChunkIsTheRootsFirstItem) {
     owner.prepared[0] = hex("34 12 06 00 00 00");
     StreamRef<> stream(&owner);
     stream->start(0xFFFF);
-    ASSERT_EQ(stream->root->list.count, 1u);
-    auto* item = static_cast<ChunkNode*>(stream->root->list.head);
-    EXPECT_EQ(item->index, 1);
-    EXPECT_EQ(item->id, 0x1234);
-    EXPECT_EQ(item->size, 6u);
-    EXPECT_EQ(item->parent, stream->root);
+    EXPECT_EQ(stream->treeSize(), 12u);
+    EXPECT_EQ(stream->openChunks(), 0u);
+    stream->writeInt(5);
+    EXPECT_EQ(finishStream(stream.iface()).bytes,
+              withRoot(hex("34 12 06 00 00 00 05 00 00 00")));
 }
 
 TEST(OwnerChunks, NoChunkFromTheOwnerAddsNothing) {
@@ -462,7 +463,7 @@ TEST(WriteStreamOps, OwnerServicesAreTheOwnersObjectServices) {
 TEST(WriteStreamOps, WriteNameChunkWritesChunkOneWithTheName) {
     StreamRef<> stream;
     stream->writeNameChunk("ab");  // no tree yet: nothing happens
-    EXPECT_EQ(stream->root, nullptr);
+    EXPECT_FALSE(stream->hasTree());
 
     stream->start(0xFFFF);
     stream->writeNameChunk("ab");
@@ -473,7 +474,7 @@ TEST(WriteStreamOps, WriteNameChunkWritesChunkOneWithTheName) {
               withRoot(hex("01 00 09 00 00 00 61 62 00  02 00 0D 00 00 00 01 00 07 00 00 00 00")));
 
     stream->writeNameChunk("ab");  // finished: nothing happens
-    EXPECT_EQ(stream->root, nullptr);
+    EXPECT_FALSE(stream->hasTree());
 }
 
 TEST(WriteStreamOps, WriteNameChunkGoesThroughTheStreamsChunkOperations) {
@@ -514,14 +515,12 @@ TEST(WriteStreamOps, EmbedChunkAppendsACopyToTheCurrentChunk) {
     stream->start(0xFFFF);
     stream->beginChunk(0x40);
     stream->writeInt(1);
+    const std::uint32_t before = stream->treeSize();
     stream->embedChunk(chunk.data());
     chunk[6] = 0x77;  // the stream keeps its own copy
 
-    auto* item = static_cast<ChunkNode*>(stream->current->list.tail);
-    EXPECT_EQ(item->index, 2);
-    EXPECT_EQ(item->id, 0x22);
-    EXPECT_EQ(item->size, 9u);
-    EXPECT_EQ(item->parent, stream->current);
+    EXPECT_EQ(stream->treeSize(), before + 9);  // as many bytes as its size says
+    EXPECT_EQ(stream->openChunks(), 1u);       // a closed child of the current chunk
 
     stream->writeInt(2);
     stream->endChunk();
@@ -533,7 +532,7 @@ TEST(WriteStreamOps, EmbedChunkIgnoresNoneNoTreeAndSizesBelowSix) {
     StreamRef<> stream;
     const Bytes header = hex("05 00 06 00 00 00");
     stream->embedChunk(header.data());  // no tree
-    EXPECT_EQ(stream->root, nullptr);
+    EXPECT_FALSE(stream->hasTree());
 
     stream->start(0xFFFF);
     stream->embedChunk(nullptr);
@@ -541,7 +540,7 @@ TEST(WriteStreamOps, EmbedChunkIgnoresNoneNoTreeAndSizesBelowSix) {
     stream->embedChunk(tooSmall.data());
     const Bytes zero = hex("05 00 00 00 00 00");
     stream->embedChunk(zero.data());
-    EXPECT_EQ(stream->root->list.count, 0u);
+    EXPECT_EQ(stream->treeSize(), 6u);
 
     stream->embedChunk(header.data());
     EXPECT_EQ(finishStream(stream.iface()).bytes, withRoot(header));
@@ -561,14 +560,14 @@ TEST(WriteStreamOps, ChunkOperationsWithoutATreeAreIgnored) {
         stream->writeNameChunk("n");
     };
     writeEverything();
-    EXPECT_EQ(stream->root, nullptr);
-    EXPECT_EQ(stream->current, nullptr);
+    EXPECT_FALSE(stream->hasTree());
+    EXPECT_EQ(stream->openChunks(), 0u);
     EXPECT_FALSE(finishStream(stream.iface()).block);
 
     stream->start(0xFFFF);
     ASSERT_TRUE(finishStream(stream.iface()).block);
     writeEverything();
-    EXPECT_EQ(stream->root, nullptr);
+    EXPECT_FALSE(stream->hasTree());
 
     stream->start(0xFFFF);
     EXPECT_EQ(finishStream(stream.iface()).bytes, hex("FF FF 06 00 00 00"));
@@ -584,7 +583,7 @@ TEST(WriteStreamOps, EndChunkAtTheRootIsIgnored) {
     stream->writeInt(1);
     stream->endChunk();
     stream->endChunk();
-    EXPECT_EQ(stream->current, stream->root);
+    EXPECT_EQ(stream->openChunks(), 0u);
     stream->writeInt(2);
     const auto f = finishStream(stream.iface());
     EXPECT_EQ(f.bytes, withRoot(hex("01 00 00 00 02 00 00 00")));

@@ -28,6 +28,22 @@ TEST(FixedMemory, ZeroBytesAndFreeingNoneAreHarmless) {
     fixedFree(nullptr);
 }
 
+// A block grown or shrunk keeps its contents up to the smaller size.
+TEST(FixedMemory, ResizedBlocksKeepTheirContents) {
+    auto* block = static_cast<std::uint8_t*>(fixedAlloc(100));
+    ASSERT_NE(block, nullptr);
+    for (int i = 0; i < 100; ++i) block[i] = static_cast<std::uint8_t>(i);
+    block = static_cast<std::uint8_t*>(fixedResize(block, std::size_t{1} << 22));
+    ASSERT_NE(block, nullptr);
+    block[(std::size_t{1} << 22) - 1] = 0xEE;
+    block = static_cast<std::uint8_t*>(fixedResize(block, 50));
+    ASSERT_NE(block, nullptr);
+    int wrong = 0;
+    for (int i = 0; i < 50; ++i) wrong += block[i] != i;
+    EXPECT_EQ(wrong, 0);
+    fixedFree(block);
+}
+
 TEST(FixedMemory, BlocksAreAlignedForTheRecordsPostedInThem) {
     for (int i = 0; i < 16; ++i) {
         void* block = fixedAlloc(static_cast<std::size_t>(i) + 1);

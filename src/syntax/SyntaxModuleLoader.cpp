@@ -60,8 +60,8 @@ void SyntaxModuleLoader::loadModule(const std::string& name, const ModuleLocatio
     Frame frame{name, where.path,
                 where.identity.valid ? where.identity : platform::fileIdentity(where.path.c_str()),
                 data};
-    if (!withinIncludeBudget(frame.identity, static_cast<std::uint32_t>(length))) {
-        reportFile(name.c_str(), kLoadedTooOften);
+    if (!withinLoadBudget(frame.identity, static_cast<std::uint32_t>(length))) {
+        reportBudget(name.c_str());
         return;
     }
     walkFile(std::move(frame), length);
@@ -74,13 +74,13 @@ void SyntaxModuleLoader::walkFile(Frame frame, std::int32_t length) {
     frames_.pop_back();
 }
 
-bool SyntaxModuleLoader::withinIncludeBudget(const platform::FileIdentity& identity,
+bool SyntaxModuleLoader::withinLoadBudget(const platform::FileIdentity& identity,
                                              std::uint32_t length) {
     if (!identity.valid || filesRead_.insert({identity.device, identity.file}).second)
         distinctBytes_ += length;
-    if (includedBytes_ + length > kIncludeBytesFactor * distinctBytes_ + kIncludeAllowance)
+    if (loadedBytes_ + length > kLoadBytesFactor * distinctBytes_ + kLoadAllowance)
         return false;
-    includedBytes_ += length;
+    loadedBytes_ += length;
     return true;
 }
 
@@ -270,8 +270,8 @@ void SyntaxModuleLoader::onInclude(Fields& fields) {
             reportFile(fileName, kCantOpen);
             return;
         }
-        if (!withinIncludeBudget(where.identity, file.size)) {
-            reportFile(fileName, kLoadedTooOften);
+        if (!withinLoadBudget(where.identity, file.size)) {
+            reportBudget(fileName);
             return;
         }
         // The name points into the including buffer, which outlives this walk.
@@ -316,6 +316,12 @@ void SyntaxModuleLoader::onAlias(Fields& fields) {
     }
     context.registry->addClass(new AliasClass(name, target));
     walkRest(fields);
+}
+
+void SyntaxModuleLoader::reportBudget(const char* fileName) {
+    // Said once: the budget is spent for every file after it.
+    if (!budgetReported_) reportFile(fileName, kLoadedTooOften);
+    budgetReported_ = true;
 }
 
 bool SyntaxModuleLoader::mayReport() {

@@ -5,7 +5,7 @@
 // their bytes: includes nest at most kMaxIncludeDepth files deep; a file
 // that is still being loaded (recognised by its identity, however its name
 // is spelt) is not included again; at most kMaxIncludes include attempts
-// are made, and included files are read only as long as their bytes stay
+// are made, and module files are walked only as long as their bytes stay
 // within a budget tied to the bytes of the distinct files read; and at most
 // kMaxReports problems are printed, after which one line says that the rest
 // is suppressed and the walk ends.
@@ -37,12 +37,13 @@ public:
     // they succeed or not; bounds the work of files that include each other
     // many times over.
     static constexpr std::uint32_t kMaxIncludes = 10000;
-    // Bytes that includes may read over the loader's life: this many times
-    // the bytes of the distinct module files read, plus kIncludeAllowance.
-    // A file included again is read again; this keeps a small module that
-    // includes a large one thousands of times from reading gigabytes.
-    static constexpr std::uint64_t kIncludeBytesFactor = 16;
-    static constexpr std::uint64_t kIncludeAllowance = 1u << 20;
+    // Module bytes walked over the loader's life (modules given to
+    // loadModule and included files): at most this many times the bytes of
+    // the distinct files among them, plus kLoadAllowance. A file loaded or
+    // included again is walked again; this keeps a small module that
+    // includes a large one thousands of times from walking gigabytes.
+    static constexpr std::uint64_t kLoadBytesFactor = 16;
+    static constexpr std::uint64_t kLoadAllowance = 1u << 20;
     // Problems printed over the loader's life; the next one is replaced by
     // a line saying that further reports are suppressed, and the walk ends.
     static constexpr std::uint32_t kMaxReports = 100;
@@ -101,9 +102,10 @@ private:
     void walkRest(const Fields& fields);
     // Walks a whole module file with its frame on the include stack.
     void walkFile(Frame frame, std::int32_t length);
-    // Whether an include of `length` more bytes of the file stays within
-    // the byte budget; counts the file among the distinct ones read.
-    bool withinIncludeBudget(const platform::FileIdentity& identity, std::uint32_t length);
+    // Whether walking the file's `length` bytes stays within the byte
+    // budget (and counts them against it); counts the file among the
+    // distinct ones read.
+    bool withinLoadBudget(const platform::FileIdentity& identity, std::uint32_t length);
 
     void onChunkSyntax(Fields& fields);
     void onParam(Fields& fields);
@@ -118,6 +120,8 @@ private:
     // Prints one problem, counted against kMaxReports.
     void report(const char* message);
     void reportFile(const char* fileName, const char* message);
+    // The byte budget is spent; said for the first file refused only.
+    void reportBudget(const char* fileName);
     // Whether another report may still be printed; prints the suppression
     // line and stops the walk the first time it may not.
     bool mayReport();
@@ -132,7 +136,8 @@ private:
     // and as often as they were read.
     std::set<std::pair<std::uint64_t, std::uint64_t>> filesRead_;
     std::uint64_t distinctBytes_ = 0;
-    std::uint64_t includedBytes_ = 0;
+    std::uint64_t loadedBytes_ = 0;
+    bool budgetReported_ = false;
 };
 
 }  // namespace vst

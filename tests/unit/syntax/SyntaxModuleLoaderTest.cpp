@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -378,7 +380,7 @@ TEST_F(LoaderTest, NestingJustBelowTheLimitLoads) {
 
 // Module files in a directory of their own, named by absolute path.
 class IncludeTest : public LoaderTest {
-protected:
+public:
     void SetUp() override {
         LoaderTest::SetUp();
         dir_ = std::filesystem::temp_directory_path() /
@@ -502,6 +504,175 @@ TEST_F(IncludeTest, IncludesThatMultiplyStopAtTheIncludeLimit) {
     const Strings got = messages();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_NE(got[0].find(" invalid syntax module: too many includes"), std::string::npos);
+}
+
+// `copies` copies of the chunk, back to back.
+Bytes repeated(const Bytes& one, std::size_t copies) {
+    Bytes out;
+    out.reserve(one.size() * copies);
+    for (std::size_t i = 0; i < copies; ++i) out.insert(out.end(), one.begin(), one.end());
+    return out;
+}
+
+const std::string kCycle = " invalid syntax module: include cycle";
+const std::string kSuppressed =
+    " invalid syntax module: too many problems, further reports suppressed";
+
+// Modules that would multiply into unbounded work and output: each ends
+// with a bounded number of lines, whatever its size. The files are written
+// into the test's directory; `load` is loaded as !loadsyntax loads it.
+struct AmplificationCase {
+    const char* name;
+    std::function<void(IncludeTest&)> write;
+    const char* load;
+    std::function<Strings(IncludeTest&)> expected;
+};
+
+class AmplificationTest : public IncludeTest,
+                          public ::testing::WithParamInterface<AmplificationCase> {};
+
+TEST_P(AmplificationTest, EndsWithABoundedNumberOfLines) {
+    GetParam().write(*this);
+    loadFile(path(GetParam().load));
+    EXPECT_EQ(messages(), GetParam().expected(*this));
+}
+
+// n copies of `line`, then the suppression line when there are more than
+// the loader prints.
+Strings capped(const std::string& line, std::size_t n) {
+    Strings out(std::min<std::size_t>(n, SyntaxModuleLoader::kMaxReports), line);
+    if (n > SyntaxModuleLoader::kMaxReports) out.push_back(kSuppressed);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, AmplificationTest,
+    ::testing::Values(
+        // The module of the report: 5,000 includes of itself (65 KB under a
+        // short name), once k^2 lines.
+        AmplificationCase{
+            "SelfInclude",
+            [](IncludeTest& t) { t.write("m.cvsb", repeated(include(t.path("m.cvsb")), 5000)); },
+            "m.cvsb",
+            [](IncludeTest& t) { return capped(t.path("m.cvsb") + kCycle, 5000); }},
+        AmplificationCase{
+            "TwoFilesIncludingEachOther",
+            [](IncludeTest& t) {
+                t.write("a.cvsb", repeated(include(t.path("b.cvsb")), 3000));
+                t.write("b.cvsb", repeated(include(t.path("a.cvsb")), 3000));
+            },
+            "a.cvsb",
+            [](IncludeTest& t) { return capped(t.path("a.cvsb") + kCycle, 3000); }},
+        // A module loaded through a link, including itself under four
+        // other spellings: each is the file being loaded.
+        AmplificationCase{
+            "ChainUnderSeveralSpellings",
+            [](IncludeTest& t) {
+                std::filesystem::create_directories(t.path("sub"));
+                std::filesystem::create_symlink(t.path("m.cvsb"), t.path("link.cvsb"));
+                t.write("m.cvsb", cat({include(t.path("sub/../m.cvsb")),
+                                       include(t.path("./m.cvsb")), include(t.path("link.cvsb")),
+                                       include(t.path("sub//../m.cvsb"))}));
+            },
+            "link.cvsb",
+            [](IncludeTest& t) {
+                return Strings{t.path("sub/../m.cvsb") + kCycle, t.path("./m.cvsb") + kCycle,
+                               t.path("link.cvsb") + kCycle, t.path("sub//../m.cvsb") + kCycle};
+            }},
+        // Every include of an empty file counts; the 10,001st is refused.
+        AmplificationCase{
+            "ManyIncludesOfAnEmptyFile",
+            [](IncludeTest& t) {
+                t.write("empty.cvsb", Bytes{});
+                t.write("m.cvsb", repeated(include(t.path("empty.cvsb")),
+                                           SyntaxModuleLoader::kMaxIncludes + 5000));
+            },
+            "m.cvsb",
+            [](IncludeTest& t) {
+                return Strings{t.path("empty.cvsb") + " invalid syntax module: too many includes"};
+            }},
+        // Failed includes count too: 50 that fail, then just enough that
+        // succeed to reach the bound, then one more.
+        AmplificationCase{
+            "FailedIncludesCount",
+            [](IncludeTest& t) {
+                t.write("empty.cvsb", Bytes{});
+                t.write("m.cvsb", cat({repeated(include(t.path("gone.cvsb")), 50),
+                                       repeated(include(t.path("empty.cvsb")),
+                                                SyntaxModuleLoader::kMaxIncludes - 50 + 1)}));
+            },
+            "m.cvsb",
+            [](IncludeTest& t) {
+                Strings lines(50, t.path("gone.cvsb") + " cant open syntax file ");
+                lines.push_back(t.path("empty.cvsb") + " invalid syntax module: too many includes");
+                return lines;
+            }},
+        // A small module including a 2 MB file a thousand times walks it
+        // only as often as the byte budget allows.
+        AmplificationCase{
+            "ALargeFileIncludedOverAndOver",
+            [](IncludeTest& t) {
+                t.write("big.cvsb", chunk(1, {Bytes(2u << 20)}));
+                t.write("m.cvsb", repeated(include(t.path("big.cvsb")), 1000));
+            },
+            "m.cvsb",
+            [](IncludeTest& t) {
+                return Strings{t.path("big.cvsb") + " invalid syntax module: loaded too often"};
+            }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(IncludeTest, TheByteBudgetAllowsSixteenWalksOfALargeModule) {
+    const std::uint32_t size = 2u << 20;
+    write("big.cvsb", chunk(1, {Bytes(size - 6)}));
+    // 16 walks of 2 MiB and the 1 MiB allowance: the 17th walk is refused.
+    for (int i = 0; i < 16; ++i) loadFile(path("big.cvsb"));
+    EXPECT_TRUE(messages().empty());
+    loadFile(path("big.cvsb"));
+    EXPECT_EQ(messages(), Strings{path("big.cvsb") + " invalid syntax module: loaded too often"});
+}
+
+TEST_F(IncludeTest, ASmallFileMayBeIncludedThousandsOfTimes) {
+    // A file of parameters shared by many definitions.
+    write("fields.cvsb", cat({param("int", "X"), param("int", "Y")}));
+    Bytes defs;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string name = "D" + std::to_string(i);
+        const Bytes def = chunkSyntax(static_cast<std::uint16_t>(i), name.c_str(),
+                                      {include(path("fields.cvsb"))});
+        defs.insert(defs.end(), def.begin(), def.end());
+    }
+    write("m.cvsb", defs);
+    loadFile(path("m.cvsb"));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(params(def("D4999")->firstParam()), (Strings{"X:int", "Y:int"}));
+}
+
+struct ReportCapCase {
+    std::size_t problems;
+    bool lastDefined;  // whether the chunk behind them was still walked
+};
+
+class ReportCapTest : public LoaderTest, public ::testing::WithParamInterface<ReportCapCase> {};
+
+TEST_P(ReportCapTest, PrintsAtMostTheCapThenOneLineAndStops) {
+    load(cat({repeated(param("int", "Stray"), GetParam().problems), kLast}));
+    EXPECT_EQ(messages(), capped(kNoChunkName, GetParam().problems));
+    EXPECT_EQ(def("LAST") != nullptr, GetParam().lastDefined);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loader, ReportCapTest,
+                         ::testing::Values(ReportCapCase{99, true}, ReportCapCase{100, true},
+                                           ReportCapCase{101, false},
+                                           ReportCapCase{100000, false}));
+
+TEST_F(LoaderTest, TheCapCountsOverTheWholeCompilation) {
+    // Three loads of 60 problems each: the second stops after 40 more, the
+    // third walks nothing.
+    const Bytes module = repeated(param("int", "Stray"), 60);
+    load(module);
+    load(module);
+    load(module);
+    EXPECT_EQ(messages(), capped(kNoChunkName, 120));
 }
 
 }  // namespace

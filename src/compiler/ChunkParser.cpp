@@ -1,21 +1,47 @@
 // The chunk parser: reads one element of Vestra text and writes it to the
-// output stream as it goes.
+// output stream as it goes. Each function reads one rule of the grammar,
+// given in the comment above it; "ws" is any run of whitespace.
 //
 // Nesting is not handled by recursion. The chunks that are open are held by
-// the output stream anyway, so the parser only counts how many of them it has
-// opened itself and reads their children in a loop: nesting needs no more
-// stack than a flat text. Nesting is bounded by kMaxChunkDepth.
+// the output stream anyway, so the parser only keeps a record of each chunk
+// it has opened itself (for diagnostics) and reads their children in a loop:
+// nesting needs no more stack than a flat text. Nesting is bounded by
+// kMaxChunkDepth.
+//
+// Messages come from the table in Messages.h; their text is built only when
+// one is reported.
 
 #include <cstring>
+#include <string>
 
 #include "chunks/IWriteStream.h"
 #include "classes/ValueClass.h"
 #include "compiler/ChunkDictionary.h"
 #include "compiler/CompilerContext.h"
 #include "compiler/NameCompare.h"
+#include "compiler/NearestName.h"
 #include "compiler/ParamIntro.h"
 
 namespace vst {
+
+void reportAt(CompilerContext& context, Msg msg, const char* at,
+              std::initializer_list<std::string_view> args, std::initializer_list<Note> notes) {
+    Diagnostic d = context.diagnosticAt(Severity::Error, at, formatMessage(messageText(msg).human, args));
+    for (const Note& note : notes)
+        if (!note.text.empty()) context.addNote(d, note.at, note.text);
+    context.reportError(messageText(msg).line, std::move(d));
+}
+
+void reportRefusedValue(CompilerContext& context, Msg msg, const char* valueStart,
+                        std::initializer_list<std::string_view> args) {
+    Diagnostic reason;
+    if (!context.takeRefusal(reason)) {
+        const char* at = valueStart;
+        while (isWhitespace(*at)) ++at;
+        reason = context.diagnosticAt(Severity::Error, at, formatMessage(messageText(msg).human, args));
+    }
+    context.reportError(messageText(msg).line, std::move(reason));
+}
 
 namespace {
 
@@ -24,30 +50,86 @@ inline bool startsComment(const char* p) {
     return p[0] == '!' && p[1] == '-' && p[2] == '-';
 }
 
+std::string quotedName(const char* name, std::uint32_t length) {
+    return "'" + std::string(name, length) + "'";
+}
+
+// "chunk 'CHUNK_SYNTAX' takes: Id (ushort), Name (str)".
+std::string paramListNote(const ChunkDef& def) {
+    std::string text = "chunk '" + def.name + "' takes";
+    const ChunkParam* param = def.firstParam();
+    if (!param) return text + " no parameters";
+    text += ":";
+    for (const char* separator = " "; param; param = param->next.get(), separator = ", ") {
+        text += separator + param->name;
+        if (param->valueClass) text += std::string(" (") + param->valueClass->name() + ")";
+    }
+    return text;
+}
+
+// The name found where `expected` was due is wrong: tells whether it is a
+// parameter out of order or given twice, or else the nearest names.
+void reportWrongParam(CompilerContext& context, const ChunkDef& def, const ChunkParam& expected,
+                      const char* name, std::uint32_t length, const char* previousValue,
+                      const char* previousEnd) {
+    bool before = true;  // the parameters walked so far come before `expected`
+    for (const ChunkParam* p = def.firstParam(); p; p = p->next.get()) {
+        if (p == &expected) {
+            before = false;
+            continue;
+        }
+        if (length == 0 || !sameName(p->name, name, length)) continue;
+        if (before)
+            reportAt(context, Msg::ParamTwice, name, {p->name, def.name}, {{nullptr, paramListNote(def)}});
+        else
+            reportAt(context, Msg::ParamOutOfOrder, name, {p->name, def.name, expected.name},
+                     {{nullptr, paramListNote(def)}});
+        return;
+    }
+
+    const std::string found = length > 0 ? quotedName(name, length) : describeFound(name);
+    NearestNames nearest(std::string_view(name, length));
+    for (const ChunkParam* p = def.firstParam(); p; p = p->next.get()) nearest.consider(p->name);
+    std::string suggestion;
+    if (!nearest.names().empty()) suggestion = "did you mean " + nearest.quotedList() + "?";
+
+    // The value before may have been cut off at a '/' or a blank: then the
+    // rest of it stands here. A name followed by '=' is a parameter, though.
+    std::string hint;
+    const char* after = name + length;
+    while (isWhitespace(*after)) ++after;
+    if (*after != '=') hint = quoteHint(previousValue, previousEnd);
+    reportAt(context, Msg::InvalidParam, name, {expected.name, def.name, found},
+             {{nullptr, suggestion}, {nullptr, hint}, {nullptr, paramListNote(def)}});
+}
+
 }  // namespace
 
-bool readParamIntro(CompilerContext& context, SourceCursor& cursor, const ChunkParam& param) {
+// param -> [name ws] '=' value    (up to the value)
+bool readParamIntro(CompilerContext& context, SourceCursor& cursor, const ChunkDef& def,
+                    const ChunkParam& param, const char* previousValue) {
+    const char* previousEnd = cursor.pos;
     cursor.skipWhitespace();
     if (cursor.peek() == '>' || cursor.atEnd()) {
-        context.reportError("not enough params");
+        reportAt(context, Msg::NotEnoughParams, cursor.pos,
+                 {def.name, param.name, describeFound(cursor.pos)}, {{nullptr, paramListNote(def)}});
         return false;
     }
-    if (cursor.peek() != '=') {
+    if (!cursor.testNext('=')) {
         const char* name = cursor.pos;
         const std::uint32_t length = cursor.scanName();
         if (!sameName(param.name, name, length)) {
-            context.reportError("invalid chunk param");
+            reportWrongParam(context, def, param, name, length, previousValue, previousEnd);
             return false;
         }
         cursor.skipWhitespace();
-        if (cursor.peek() != '=') {
-            context.reportError(" = expected");
+        if (!cursor.testNext('=')) {
+            reportAt(context, Msg::EqualsExpected, cursor.pos, {param.name, describeFound(cursor.pos)});
             return false;
         }
     }
-    ++cursor.pos;  // the '='
     if (cursor.atEnd()) {
-        context.reportError(" chunk not finished");
+        reportAt(context, Msg::ValueMissingAtEnd, cursor.pos, {param.name});
         return false;
     }
     return true;
@@ -55,118 +137,200 @@ bool readParamIntro(CompilerContext& context, SourceCursor& cursor, const ChunkP
 
 namespace {
 
-// Reads the parameters of `def`, whose chunk is already open, in definition
-// order, each either named or positional.
-int readParams(CompilerContext& context, SourceCursor& cursor, const ChunkDef& def) {
+// What one element was, beyond its ParseResult.
+struct ElementRead {
+    bool opened = false;             // the head of a chunk with children
+    const char* start = nullptr;     // the element's '<'
+    const char* name = nullptr;      // the chunk's or closing tag's name
+    std::uint32_t length = 0;
+    const char* lastValue = nullptr;  // where the head's last value began
+};
+
+// params -> {ws param}, one per parameter of `def`, in its order; the chunk
+// is already open.
+int readParams(CompilerContext& context, SourceCursor& cursor, const ChunkDef& def,
+               const char*& lastValue) {
+    lastValue = nullptr;
     for (const ChunkParam* param = def.firstParam(); param; param = param->next.get()) {
-        if (!readParamIntro(context, cursor, *param)) return ParseError;
+        if (!readParamIntro(context, cursor, def, *param, lastValue)) return ParseError;
+        lastValue = cursor.pos;
+        context.clearRefusal();
         if (!param->valueClass || !param->valueClass->parse(cursor, *context.output)) {
-            context.reportError(" wrong param format ");
+            reportRefusedValue(context, Msg::WrongParamFormat, lastValue,
+                               {describeValue(lastValue), param->name,
+                                param->valueClass ? param->valueClass->name() : "?"});
             return ParseError;
         }
     }
     return ChunkDone;
 }
 
+// An unknown name, with the nearest names the dictionary knows.
+void reportUnknownChunk(CompilerContext& context, const char* name, std::uint32_t length) {
+    if (length == 0) {
+        reportAt(context, Msg::ChunkNameExpected, name, {describeFound(name)});
+        return;
+    }
+    NearestNames nearest(std::string_view(name, length));
+    for (const ChunkDef* bucket : context.dictionary->buckets)
+        for (const ChunkDef* def = bucket; def; def = def->next) nearest.consider(def->name);
+    std::string suggestion;
+    if (!nearest.names().empty()) suggestion = "did you mean " + nearest.quotedList() + "?";
+    reportAt(context, name[0] == '!' ? Msg::UnknownDirective : Msg::UnknownChunk, name,
+             {std::string_view(name, length)}, {{nullptr, suggestion}});
+}
+
+// chunkend -> '/' ws '>' | '>'    (after the parameters)
+int readChunkEnd(CompilerContext& context, SourceCursor& cursor, const ChunkDef& def,
+                 ElementRead& element) {
+    const char* valueEnd = cursor.pos;
+    cursor.skipWhitespace();
+    if (cursor.testNext('/')) {
+        const char* slash = cursor.pos - 1;
+        cursor.skipWhitespace();
+        if (!cursor.testNext('>')) {
+            reportAt(context, Msg::SlashNotTerminated, cursor.pos, {def.name, describeFound(cursor.pos)},
+                     {{nullptr, slash == valueEnd ? quoteHint(element.lastValue, valueEnd) : ""}});
+            return ParseError;
+        }
+        context.output->endChunk();
+        return ChunkDone;
+    }
+    if (cursor.testNext('>')) {
+        element.opened = true;
+        return ChunkDone;
+    }
+    std::uint32_t count = 0;
+    for (const ChunkParam* p = def.firstParam(); p; p = p->next.get()) ++count;
+    const char* after = cursor.pos;
+    while (!isDelimiter(*after)) ++after;
+    while (isWhitespace(*after)) ++after;
+    reportAt(context, Msg::TooManyParams, cursor.pos,
+             {def.name, std::to_string(count), describeFound(cursor.pos)},
+             {{nullptr, *after == '=' ? "" : quoteHint(element.lastValue, valueEnd)},
+              {nullptr, paramListNote(def)}});
+    return ParseError;
+}
+
+// element -> '<' ws ( closetag | comment | directive | chunk )
+// closetag -> '/' name ws '>'
+// comment  -> '!--' {any but '>'} '>'
+// chunk    -> name params ws chunkend
 // Reads one element up to the end of its head: a whole chunk without
 // children, a comment, a closing tag, a directive, or the head of a chunk
-// with children, which is left open (`opened` is then true).
-int readElement(CompilerContext& context, SourceCursor& cursor, bool& opened) {
-    opened = false;
+// with children, which is left open (element.opened is then true).
+int readElement(CompilerContext& context, SourceCursor& cursor, ElementRead& element) {
+    element = ElementRead();
     cursor.skipWhitespace();
     if (cursor.atEnd()) return EndOfText;
-    if (cursor.peek() != '<') {
-        context.reportError("chunk start expected");
+    element.start = cursor.pos;
+    if (!cursor.testNext('<')) {
+        reportAt(context, Msg::ChunkStartExpected, cursor.pos, {describeFound(cursor.pos)});
         return ParseError;
     }
-    ++cursor.pos;
     cursor.skipWhitespace();
     if (cursor.atEnd()) {
-        context.reportError("chunk isnt correctly finished");
+        reportAt(context, Msg::TextEndsAfterLess, element.start, {});
         return ParseError;
     }
 
-    if (cursor.peek() == '/') {
+    if (cursor.testNext('/')) {
         // A closing tag closes the innermost open chunk whatever it names.
-        ++cursor.pos;
-        cursor.scanName();
+        element.name = cursor.pos;
+        element.length = cursor.scanName();
         cursor.skipWhitespace();
-        if (cursor.peek() != '>') {
-            context.reportError(" chunk end expected ");
+        if (!cursor.testNext('>')) {
+            reportAt(context, Msg::CloseTagEndExpected, cursor.pos, {describeFound(cursor.pos)});
             return ParseError;
         }
-        ++cursor.pos;
         return CloseTag;
     }
 
     if (startsComment(cursor.pos)) {
         const char* end = std::strchr(cursor.pos, '>');
         if (!end) {
-            context.reportError("comment isnt terminated");
+            reportAt(context, Msg::CommentNotTerminated, element.start, {});
             return ParseError;
         }
         cursor.pos = end + 1;
         return ChunkDone;
     }
 
-    const char* name = cursor.pos;
-    const std::uint32_t length = cursor.scanName();
-    ChunkDef* def = context.dictionary->lookup(name, length);
+    element.name = cursor.pos;
+    element.length = cursor.scanName();
+    ChunkDef* def = context.dictionary->lookup(element.name, element.length);
     if (!def) {
-        context.reportError("unknown chunk");
+        reportUnknownChunk(context, element.name, element.length);
         return ParseError;
     }
-    if (name[0] == '!') return def->handleDirective(cursor, context);
+    if (element.name[0] == '!') return def->handleDirective(cursor, context);
 
     context.output->beginChunk(def->id);
-    if (readParams(context, cursor, *def) == ParseError) return ParseError;
+    if (readParams(context, cursor, *def, element.lastValue) == ParseError) return ParseError;
+    return readChunkEnd(context, cursor, *def, element);
+}
 
-    cursor.skipWhitespace();
-    if (cursor.peek() == '/') {
-        ++cursor.pos;
-        cursor.skipWhitespace();
-        if (cursor.peek() != '>') {
-            context.reportError(" / found, but chunk isnt terminated");
-            return ParseError;
-        }
-        ++cursor.pos;
-        context.output->endChunk();
-        return ChunkDone;
+// The text ended among the children of the open chunks. The chunk most
+// likely meant to end with "/>" is the one that a closing tag of another
+// name closed, if any; else the innermost.
+void reportUnclosed(CompilerContext& context, const char* end) {
+    const bool mismatch = context.mismatchedCloseTag != nullptr;
+    const OpenChunk& chunk = mismatch ? context.mismatchedChunk : context.openChunks.back();
+    const std::string name(chunk.name, chunk.length);
+    std::string closedBy;
+    if (mismatch) {
+        const char* tag = context.mismatchedCloseTag;
+        const char* tagEnd = std::strchr(tag, '>');
+        closedBy = "the closing tag '" + std::string(tag, tagEnd ? tagEnd + 1 - tag : 2) +
+                   "' here closed '" + name + "'";
     }
-    if (cursor.peek() == '>') {
-        ++cursor.pos;
-        opened = true;
-        return ChunkDone;
-    }
-    context.reportError(" end of chunk expected ");
-    return ParseError;
+    reportAt(context, Msg::ChunkNotClosed, chunk.headEnd, {name},
+             {{nullptr, "if '" + name + "' has no children, end it with '/>' instead of '>'"},
+              {context.mismatchedCloseTag, closedBy},
+              {end, "the text ends here"}});
 }
 
 }  // namespace
 
 int CompilerContext::parseChunk(SourceCursor& source) {
-    // Chunks opened by this call whose closing tag has not been read yet.
-    std::size_t depth = 0;
+    // openChunks holds the chunks opened by this call whose closing tag has
+    // not been read yet.
+    openChunks.clear();
+    mismatchedCloseTag = nullptr;
     for (;;) {
-        bool opened = false;
-        const int result = readElement(*this, source, opened);
+        ElementRead element;
+        const int result = readElement(*this, source, element);
         if (result == ParseError) return ParseError;
-        if (opened) {
-            if (++depth > kMaxChunkDepth) {
-                reportError("chunks nested too deeply");
+        if (element.opened) {
+            if (openChunks.size() >= kMaxChunkDepth) {
+                reportAt(*this, Msg::NestedTooDeeply, element.start, {std::to_string(kMaxChunkDepth)});
                 return ParseError;
             }
+            openChunks.push_back(OpenChunk{element.name, element.length, source.pos - 1});
             continue;
         }
-        if (depth == 0) return result;  // the element itself, read completely
+        if (openChunks.empty()) {
+            if (result == CloseTag)
+                report(diagnosticAt(Severity::Error, element.start,
+                                    formatMessage(messageText(Msg::CloseTagWithoutChunk).human,
+                                                  {"'</" + std::string(element.name, element.length) + ">'"})));
+            return result;  // the element itself, read completely
+        }
         // A child of the innermost open chunk.
         if (result == EndOfText) {
-            reportError(" end of chunk expected ");
+            reportUnclosed(*this, source.pos);
             return ParseError;
         }
         if (result == CloseTag) {
+            const OpenChunk& chunk = openChunks.back();
+            if (!mismatchedCloseTag && element.length > 0 &&
+                !sameName(chunk.name, chunk.length, element.name, element.length)) {
+                mismatchedCloseTag = element.start;
+                mismatchedChunk = chunk;
+            }
             output->endChunk();
-            if (--depth == 0) return ChunkDone;
+            openChunks.pop_back();
+            if (openChunks.empty()) return ChunkDone;
         }
         // Anything else: the next child follows.
     }

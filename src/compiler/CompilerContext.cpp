@@ -1,5 +1,7 @@
 #include "compiler/CompilerContext.h"
 
+#include <cstring>
+
 #include "chunks/TBWriteStream.h"
 #include "classes/ClassRegistry.h"
 #include "classes/IntClass.h"
@@ -9,6 +11,7 @@
 #include "classes/StrClass.h"
 #include "compiler/ChunkDictionary.h"
 #include "compiler/LoadSyntaxDirective.h"
+#include "compiler/Messages.h"
 #include "compiler/RawDirective.h"
 #include "platform/Platform.h"
 #include "syntax/SyntaxModuleLoader.h"
@@ -17,6 +20,19 @@ namespace vst {
 
 namespace {
 
+// Lines longer than this are not copied into a diagnostic for the caret.
+constexpr std::size_t kMaxShownLine = 1000;
+
+// The text of a standard-output message as a sentence: without the blanks
+// around it.
+std::string trimmed(const char* message) {
+    if (!message) return std::string();
+    const char* begin = message;
+    while (*begin == ' ') ++begin;
+    const char* end = begin + std::strlen(begin);
+    while (end > begin && end[-1] == ' ') --end;
+    return std::string(begin, end);
+}
 
 IWriteStream* newStream() {
     IWriteStream* stream = new TBWriteStream();
@@ -33,6 +49,8 @@ void releaseStream(IWriteStream*& stream) {
 }  // namespace
 
 CompilerContext::CompilerContext() = default;
+
+CompilerContext::CompilerContext(CompileOptions options) : options(std::move(options)) {}
 
 CompilerContext::~CompilerContext() {
     // The loader refers to the dictionary and the registry through this
@@ -84,15 +102,36 @@ void CompilerContext::buildVocabulary() {
     dictionary->insert(new RawDirective());
 }
 
+int CompilerContext::compile(const char* text, std::size_t length, const std::uint8_t** outStart,
+                             std::uint32_t* outLength) {
+    if (!text || output) return 0;
+    const void* nul = std::memchr(text, '\0', length);
+    if (!nul) return compile(text, outStart, outLength);
+    // A NUL byte would end the text early and drop the rest of it unread.
+    const char* at = static_cast<const char*>(nul);
+    textStart = text;
+    locatedAt_ = nullptr;
+    cursor.pos = at;
+    Diagnostic d = diagnosticAt(Severity::Error, at,
+                                formatMessage(messageText(Msg::NulByte).human,
+                                              {std::to_string(at - text)}));
+    d.sourceLine.clear();  // binary bytes make no line worth showing
+    reportError(messageText(Msg::NulByte).line, std::move(d));
+    return 0;
+}
+
 int CompilerContext::compile(const char* text, const std::uint8_t** outStart,
                              std::uint32_t* outLength) {
     // A context serves one compilation; a second call, or a missing text,
     // compiles nothing.
     if (!text || output) return 0;
+    // A UTF-8 byte order mark is no part of the text.
+    if (std::strncmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3;
     textStart = text;
-    linesText_ = nullptr;
+    locatedAt_ = nullptr;
     cursor.pos = text;
     cursor.valueDepth = 0;
+    cursor.reporter = this;
 
     output = newStream();
     output->start(kRootChunkId);
@@ -113,7 +152,8 @@ int CompilerContext::compile(const char* text, const std::uint8_t** outStart,
         // Every chunk is closed here, so the stream refused the tree because
         // a chunk outgrew the 32-bit size field (or memory ran out).
         platform::fixedFree(block);
-        reportError("output too large");
+        reportError(messageText(Msg::OutputTooLarge).line,
+                    diagnosticAt(Severity::Error, nullptr, messageText(Msg::OutputTooLarge).human));
         return 0;
     }
     outputBuffer = block;
@@ -122,33 +162,124 @@ int CompilerContext::compile(const char* text, const std::uint8_t** outStart,
     return 1;
 }
 
+void CompilerContext::locate(const char* at, std::uint32_t& line, const char*& lineStart) {
+    // Reports come mostly in the order of the text, so each scan goes on
+    // from the last place found: all of them together read the text once.
+    const char* p = textStart;
+    line = 1;
+    lineStart = textStart;
+    if (locatedAt_ && locatedAt_ <= at) {
+        p = locatedAt_;
+        line = locatedLine_;
+        lineStart = locatedLineStart_;
+    }
+    for (; p < at && *p; ++p) {
+        if (*p == '\n') {
+            ++line;
+            lineStart = p + 1;
+        }
+    }
+    locatedAt_ = p;
+    locatedLine_ = line;
+    locatedLineStart_ = lineStart;
+}
+
+SourcePlace CompilerContext::placeAt(const char* at) {
+    SourcePlace place;
+    place.file = options.sourceName;
+    if (!textStart || !at || at < textStart) return place;
+    const char* lineStart = nullptr;
+    locate(at, place.line, lineStart);
+    place.column = static_cast<std::uint32_t>(at - lineStart) + 1;
+    return place;
+}
+
+Diagnostic CompilerContext::diagnosticAt(Severity severity, const char* at, std::string message) {
+    Diagnostic d;
+    d.severity = severity;
+    d.message = std::move(message);
+    d.place = placeAt(at);
+    if (d.place.line > 0) {
+        const char* lineStart = at - (d.place.column - 1);
+        const char* end = lineStart;
+        while (*end && *end != '\n' && static_cast<std::size_t>(end - lineStart) <= kMaxShownLine)
+            ++end;
+        if (static_cast<std::size_t>(end - lineStart) <= kMaxShownLine) {
+            if (end > lineStart && end[-1] == '\r') --end;
+            d.sourceLine.assign(lineStart, end);
+        }
+    }
+    return d;
+}
+
+void CompilerContext::addNote(Diagnostic& diagnostic, const char* at, std::string message) {
+    DiagnosticNote note;
+    if (at) note.place = placeAt(at);
+    note.message = std::move(message);
+    diagnostic.notes.push_back(std::move(note));
+}
+
+void CompilerContext::report(Diagnostic diagnostic) {
+    if (options.sink) options.sink->report(diagnostic);
+}
+
+bool CompilerContext::warningsWanted() const { return options.strict || options.warnings; }
+
+bool CompilerContext::warn(const char* at, const char* end, std::string message) {
+    (void)end;
+    if (options.strict) {
+        refuse(at, formatMessage(messageText(Msg::StrictWarning).human, {message}));
+        return false;
+    }
+    if (options.warnings) report(diagnosticAt(Severity::Warning, at, std::move(message)));
+    return true;
+}
+
+void CompilerContext::refuse(const char* at, std::string message) {
+    // The innermost reason counts: a structure refuses a member's value
+    // after the member's class has said why.
+    if (hasRefusal_) return;
+    refusal_ = diagnosticAt(Severity::Error, at, std::move(message));
+    hasRefusal_ = true;
+}
+
+bool CompilerContext::takeRefusal(Diagnostic& reason) {
+    if (!hasRefusal_) return false;
+    reason = std::move(refusal_);
+    hasRefusal_ = false;
+    return true;
+}
+
 void CompilerContext::reportError(const char* message) {
+    reportError(message, Diagnostic{Severity::Error, SourcePlace{}, trimmed(message), {}, {}});
+}
+
+void CompilerContext::reportError(const char* message, Diagnostic diagnostic) {
     errorFlag = 1;
 
     // 1 plus the line feeds from the start of the text up to and including
-    // the character at the cursor; never past the text's NUL. A syntax module
-    // can make the loader report many times at one late position, so the
-    // count reached by the last report is kept and a later report at or
-    // behind it goes on from there instead of rescanning the text.
+    // the character at the cursor; never past the text's NUL.
     std::uint32_t line = 1;
     const char* pos = cursor.pos;
     if (textStart && pos && pos >= textStart) {
-        const char* p = textStart;
-        if (linesText_ == textStart && linesCountedTo_ && linesCountedTo_ <= pos + 1) {
-            p = linesCountedTo_;
-            line = linesCounted_;
-        }
-        for (; p <= pos && *p; ++p)
-            if (*p == '\n') ++line;
-        linesText_ = textStart;
-        linesCountedTo_ = p;
-        linesCounted_ = line;
+        const char* lineStart = nullptr;
+        locate(pos, line, lineStart);
+        if (*pos == '\n') ++line;
     }
 
-    if (!diagnostics) return;
-    std::fprintf(diagnostics, "error:at line:%u:%s\n", static_cast<unsigned>(line),
-                 message ? message : "");
-    std::fflush(diagnostics);
+    if (diagnostics && message) {
+        std::fprintf(diagnostics, "error:at line:%u:%s\n", static_cast<unsigned>(line), message);
+        std::fflush(diagnostics);
+    }
+
+    if (!options.sink) return;
+    const SourcePlace& p = diagnostic.place;
+    if (p.file.empty() && p.line == 0 && p.offset < 0) {
+        Diagnostic here = diagnosticAt(diagnostic.severity, pos, std::string());
+        diagnostic.place = std::move(here.place);
+        if (diagnostic.sourceLine.empty()) diagnostic.sourceLine = std::move(here.sourceLine);
+    }
+    options.sink->report(diagnostic);
 }
 
 }  // namespace vst

@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "compiler/Diagnostics.h"
 #include "compiler/ParseResult.h"
 #include "compiler/SourceCursor.h"
 
@@ -24,21 +27,61 @@ class SyntaxModuleLoader;
 // diagnostic instead of running for hours.
 constexpr std::size_t kMaxChunkDepth = 10000;
 
-class CompilerContext {
+// A chunk whose children are being read: its name as written and where its
+// head ended (the '>'), for diagnostics about chunks left open.
+struct OpenChunk {
+    const char* name;
+    std::uint32_t length;
+    const char* headEnd;
+};
+
+class CompilerContext : public ValueReporter {
 public:
     CompilerContext();
-    ~CompilerContext();
+    explicit CompilerContext(CompileOptions options);
+    ~CompilerContext() override;
     CompilerContext(const CompilerContext&) = delete;
     CompilerContext& operator=(const CompilerContext&) = delete;
 
     // Compiles the NUL-terminated text. On success (non-zero) *outStart and
     // *outLength give the top-level chunks, the root header left out; the
-    // bytes stay valid as long as the context.
+    // bytes stay valid as long as the context. A UTF-8 byte order mark at
+    // the start is skipped.
     int compile(const char* text, const std::uint8_t** outStart, std::uint32_t* outLength);
+    // Compiles the `length` bytes at `text` (text[length] must be NUL). A
+    // NUL byte among them fails the compilation with a diagnostic.
+    int compile(const char* text, std::size_t length, const std::uint8_t** outStart,
+                std::uint32_t* outLength);
     // Reads one element at the cursor; see ParseResult.
     int parseChunk(SourceCursor& cursor);
     // Prints "error:at line:<n>:<message>" and a line end; sets errorFlag.
+    // The sink gets the message as a diagnostic at the cursor.
     void reportError(const char* message);
+    // The same line for `message` (none when it is null), and the sink gets
+    // `diagnostic`; an empty place becomes the cursor's.
+    void reportError(const char* message, Diagnostic diagnostic);
+    // Hands the diagnostic to the sink only (standard output says nothing).
+    void report(Diagnostic diagnostic);
+
+    // Where `at` (a position in the text) stands: the source's name, line
+    // and column. Costs a scan from the last place asked for, or from the
+    // start of the text when `at` lies before it.
+    SourcePlace placeAt(const char* at);
+    // A diagnostic at `at`, with the text of its line for the caret.
+    Diagnostic diagnosticAt(Severity severity, const char* at, std::string message);
+    // Adds a note at `at` (none: a note about the whole diagnostic).
+    void addNote(Diagnostic& diagnostic, const char* at, std::string message);
+
+    // What the value classes tell (ValueReporter).
+    bool warningsWanted() const override;
+    bool warn(const char* at, const char* end, std::string message) override;
+    void refuse(const char* at, std::string message) override;
+    // Takes the reason a class gave for the value it refused last; false
+    // when it gave none.
+    bool takeRefusal(Diagnostic& reason);
+    void clearRefusal() { hasRefusal_ = false; }
+
+    CompileOptions options;
 
     const char* textStart = nullptr;
     SourceCursor cursor;
@@ -50,17 +93,30 @@ public:
     std::unique_ptr<ClassRegistry> registry;
     std::uint8_t* outputBuffer = nullptr;  // fixed memory block, owned
 
-    // Where diagnostics go; standard output unless a test redirects them.
+    // Where the "error:at line:" lines go; standard output unless a test
+    // redirects them.
     std::FILE* diagnostics = stdout;
+
+    // The chunks whose children are being read, outermost first.
+    std::vector<OpenChunk> openChunks;
+    // The first closing tag whose name differed from the chunk it closed,
+    // and that chunk; none while every closing tag matched.
+    const char* mismatchedCloseTag = nullptr;
+    OpenChunk mismatchedChunk{};
 
 private:
     void buildVocabulary();
+    // Line of `at` and the start of that line, going on from the place
+    // found last when `at` is not before it.
+    void locate(const char* at, std::uint32_t& line, const char*& lineStart);
 
-    // How far reportError has counted line feeds in which text, and the
-    // line reached there.
-    const char* linesText_ = nullptr;
-    const char* linesCountedTo_ = nullptr;
-    std::uint32_t linesCounted_ = 1;
+    // The place found last: a position, its line and that line's start.
+    const char* locatedAt_ = nullptr;
+    std::uint32_t locatedLine_ = 1;
+    const char* locatedLineStart_ = nullptr;
+
+    Diagnostic refusal_;
+    bool hasRefusal_ = false;
 };
 
 }  // namespace vst

@@ -40,6 +40,7 @@ bool parseFileName(const ChunkParam& param, SourceCursor& cursor, IWriteStream& 
 
 }  // namespace
 
+// loadsyntax -> '!loadsyntax' ws [file ws] '=' value ws '/' ws '>'
 int LoadSyntaxDirective::handleDirective(SourceCursor& cursor, CompilerContext& context) {
     // The directive's one parameter gives the name and the class of its value.
     const ChunkParam* param = firstParam();
@@ -48,37 +49,45 @@ int LoadSyntaxDirective::handleDirective(SourceCursor& cursor, CompilerContext& 
         context.reportError("not enough params");
         return ParseError;
     }
-    if (!readParamIntro(context, cursor, *param)) return ParseError;
+    if (!readParamIntro(context, cursor, *this, *param, nullptr)) return ParseError;
 
+    const char* valueStart = cursor.pos;
     std::string fileName;
+    context.clearRefusal();
     if (!parseFileName(*param, cursor, *context.scratch, fileName)) {
-        context.reportError(" wrong param format");
+        reportRefusedValue(context, Msg::LoadWrongFormat, valueStart, {describeValue(valueStart)});
         return ParseError;
     }
+    const char* valueEnd = cursor.pos;
     cursor.skipWhitespace();
-    if (cursor.peek() != '/') {
-        context.reportError(" / expected ");
+    if (!cursor.testNext('/')) {
+        reportAt(context, Msg::LoadSlashExpected, cursor.pos, {describeFound(cursor.pos)},
+                 {{nullptr, quoteHint(valueStart, valueEnd)}});
         return ParseError;
     }
-    ++cursor.pos;
+    const char* slash = cursor.pos - 1;
     cursor.skipWhitespace();
-    if (cursor.peek() != '>') {
-        context.reportError(" > expected ");
+    if (!cursor.testNext('>')) {
+        reportAt(context, Msg::LoadGreaterExpected, cursor.pos, {describeFound(cursor.pos)},
+                 {{nullptr, slash == valueEnd ? quoteHint(valueStart, valueEnd) : ""}});
         return ParseError;
     }
-    ++cursor.pos;
 
     platform::FileBytes module;
     const platform::ReadStatus status = platform::readWholeFile(fileName.c_str(), module);
     if (status == platform::ReadStatus::CannotOpen) {
-        const std::string message = fileName + " syntax file not found ";
-        context.reportError(message.c_str());
+        const std::string line = fileName + " syntax file not found ";
+        Diagnostic d = context.diagnosticAt(
+            Severity::Error, valueStart,
+            formatMessage(messageText(Msg::LoadNotFound).human, {fileName}));
+        context.addNote(d, nullptr, "looked for '" + fileName + "' relative to the current directory");
+        context.reportError(line.c_str(), std::move(d));
         return ParseError;
     }
     // The loader takes a signed 32-bit length: a larger module cannot be read.
     if (status != platform::ReadStatus::Ok ||
         module.size > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
-        context.reportError("cant read syntax file");
+        reportAt(context, Msg::LoadCannotRead, valueStart, {fileName});
         return ParseError;
     }
     if (context.loader)

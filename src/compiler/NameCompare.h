@@ -15,10 +15,16 @@ inline unsigned char upperAscii(char ch) {
 
 // The `length` characters at `text` (which need not be terminated) are the
 // whole of `name`.
+inline bool sameName(const char* a, std::size_t aLength, const char* b, std::size_t bLength);
 inline bool sameName(const std::string& name, const char* text, std::size_t length) {
-    if (name.size() != length) return false;
-    for (std::size_t i = 0; i < length; ++i)
-        if (upperAscii(name[i]) != upperAscii(text[i])) return false;
+    return sameName(name.data(), name.size(), text, length);
+}
+
+// Two names given by their characters and lengths are the same.
+inline bool sameName(const char* a, std::size_t aLength, const char* b, std::size_t bLength) {
+    if (aLength != bLength) return false;
+    for (std::size_t i = 0; i < aLength; ++i)
+        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
     return true;
 }
 

@@ -1,17 +1,42 @@
+// What the chunk parser and the directives share: reading what stands before
+// a parameter's value, and reporting a failure with its diagnostic.
 #pragma once
+
+#include <initializer_list>
+#include <string_view>
+
+#include "compiler/Messages.h"
 
 namespace vst {
 
+class ChunkDef;
 class ChunkParam;
 class CompilerContext;
 class SourceCursor;
 
-// Reads what stands before a parameter's value, as chunks and the
-// !loadsyntax directive write it: whitespace, then the parameter's name
+// param -> [name ws] '=' value: reads whitespace, then the parameter's name
 // (ignoring ASCII case), whitespace and "=", or a bare "=". On success the
 // cursor stands on the first character of the value; otherwise the problem
 // has been reported ("not enough params", "invalid chunk param",
 // " = expected", " chunk not finished") and the result is false.
-bool readParamIntro(CompilerContext& context, SourceCursor& cursor, const ChunkParam& param);
+// `previousValue` is where the value before this one began (none for the
+// first), so that a report can tell when that value looks cut off.
+bool readParamIntro(CompilerContext& context, SourceCursor& cursor, const ChunkDef& def,
+                    const ChunkParam& param, const char* previousValue);
+
+// Reports `msg`: its standard-output line at the cursor, and its diagnostic,
+// built from the pattern and `args`, at `at` with the given notes added.
+struct Note {
+    const char* at;  // none: a note without a place
+    std::string text;
+};
+void reportAt(CompilerContext& context, Msg msg, const char* at,
+              std::initializer_list<std::string_view> args, std::initializer_list<Note> notes = {});
+
+// Reports that the value at `valueStart` was refused: the standard-output
+// line of `msg`, and the reason the value's class gave, or else the
+// diagnostic built from `msg` and `args`.
+void reportRefusedValue(CompilerContext& context, Msg msg, const char* valueStart,
+                        std::initializer_list<std::string_view> args);
 
 }  // namespace vst

@@ -3,40 +3,35 @@
 #include "chunks/IWriteStream.h"
 #include "classes/ClassRegistry.h"
 #include "compiler/CompilerContext.h"
+#include "compiler/ParamIntro.h"
 
 namespace vst {
 
+// raw -> '!raw' ws ( '>' | value {ws value} ws ( '>' | '/' ws '>' ) )
 int RawDirective::handleDirective(SourceCursor& cursor, CompilerContext& context) {
     cursor.skipWhitespace();
-    if (cursor.peek() == '>') {
-        ++cursor.pos;
-        return ChunkDone;  // an empty directive writes nothing
-    }
+    if (cursor.testNext('>')) return ChunkDone;  // an empty directive writes nothing
     if (cursor.atEnd()) {
-        context.reportError("unexpected end of file");
+        reportAt(context, Msg::RawEndOfText, cursor.pos, {});
         return ParseError;
     }
     // Looked up by name each time, so that a module's own "raw" class, if it
     // defines one, is the one used.
     ValueClass* raw = context.registry->findClass("raw");
     for (;;) {
+        const char* valueStart = cursor.pos;
+        context.clearRefusal();
         if (!raw || !raw->parse(cursor, *context.output)) {
-            context.reportError("raw data expected");
+            while (isWhitespace(*valueStart)) ++valueStart;
+            reportRefusedValue(context, Msg::RawDataExpected, valueStart, {describeFound(valueStart)});
             return ParseError;
         }
         cursor.skipWhitespace();
-        if (cursor.peek() == '>') {
-            ++cursor.pos;
-            return ChunkDone;
-        }
-        if (cursor.peek() == '/') {
-            ++cursor.pos;
+        if (cursor.testNext('>')) return ChunkDone;
+        if (cursor.testNext('/')) {
             cursor.skipWhitespace();
-            if (cursor.peek() == '>') {
-                ++cursor.pos;
-                return ChunkDone;
-            }
-            context.reportError(" > expected ");
+            if (cursor.testNext('>')) return ChunkDone;
+            reportAt(context, Msg::RawGreaterExpected, cursor.pos, {describeFound(cursor.pos)});
             return ParseError;
         }
     }

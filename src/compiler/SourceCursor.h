@@ -3,8 +3,27 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace vst {
+
+class SourceCursor;
+
+// What the value classes tell about the values they read: a value that they
+// accept but change (a warning), and why they refuse one. The compiler
+// context listens; a cursor without a listener tells nobody.
+class ValueReporter {
+public:
+    virtual ~ValueReporter() = default;
+    // False when nobody wants warnings, so their text need not be built.
+    virtual bool warningsWanted() const = 0;
+    // The value written at [at, end) was accepted but changed. False when
+    // such values are refused instead (warnings as errors); the class then
+    // fails the value.
+    virtual bool warn(const char* at, const char* end, std::string message) = 0;
+    // Why the value at `at` is refused; the caller reports the refusal.
+    virtual void refuse(const char* at, std::string message) = 0;
+};
 
 namespace detail {
 // 1 for NUL and the ten delimiters " =>\n\r\t/,{}".
@@ -44,6 +63,13 @@ public:
     char peek() const { return *pos; }
     bool atEnd() const { return *pos == '\0'; }
 
+    // Steps over `ch` when it stands at the cursor.
+    bool testNext(char ch) {
+        if (*pos != ch) return false;
+        ++pos;
+        return true;
+    }
+
     // Advances over blanks, tabs, line feeds and carriage returns.
     void skipWhitespace() {
         while (isWhitespace(*pos)) ++pos;
@@ -63,7 +89,27 @@ public:
     // How many composite values (structures, arrays, raw values) are being
     // parsed around the current one; bounds their recursion.
     std::uint32_t valueDepth = 0;
+    // Who hears of changed and refused values; none: nobody.
+    ValueReporter* reporter = nullptr;
 };
+
+// Tells the cursor's listener that the value at [at, end) was changed;
+// makeMessage() builds the text only when someone listens. False: the class
+// must refuse the value.
+template <class MakeMessage>
+bool warnValue(SourceCursor& cursor, const char* at, const char* end, MakeMessage&& makeMessage) {
+    ValueReporter* reporter = cursor.reporter;
+    if (!reporter || !reporter->warningsWanted()) return true;
+    return reporter->warn(at, end, makeMessage());
+}
+
+// Tells why the value at `at` is refused and gives the class's failure
+// result, 0.
+template <class MakeMessage>
+int refuseValue(SourceCursor& cursor, const char* at, MakeMessage&& makeMessage) {
+    if (cursor.reporter) cursor.reporter->refuse(at, makeMessage());
+    return 0;
+}
 
 // How deeply composite values may nest inside one another.
 constexpr std::uint32_t kMaxValueDepth = 1000;

@@ -142,6 +142,22 @@ std::string describeBytesMismatch(const std::string& what, const std::string& ex
            hexDump(expected) + " actual:\n" + hexDump(actual);
 }
 
+// The first of the expected lines that does not occur as a whole line of
+// `actual` after the lines matched before it; empty when all occur in order.
+std::string missingLine(const std::string& expected, const std::string& actual) {
+    std::vector<std::string> lines;
+    std::istringstream in(actual);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::size_t next = 0;
+    std::istringstream want(expected);
+    for (std::string line; std::getline(want, line);) {
+        while (next < lines.size() && lines[next] != line) ++next;
+        if (next == lines.size()) return line.empty() ? std::string("(empty line)") : line;
+        ++next;
+    }
+    return std::string();
+}
+
 // ---------------------------------------------------------------------------
 // Files
 
@@ -235,9 +251,10 @@ struct RunResult {
 };
 
 // Runs `args` (args[0] is the program's path) in `dir` with standard input
-// from /dev/null, capturing standard output and standard error. A run that
-// takes longer than the time limit is killed.
-RunResult runProgram(const std::vector<std::string>& args, const fs::path& dir) {
+// from `input` (/dev/null when empty), capturing standard output and
+// standard error. A run that takes longer than the time limit is killed.
+RunResult runProgram(const std::vector<std::string>& args, const fs::path& dir,
+                     const fs::path& input = fs::path()) {
     RunResult result;
     int outPipe[2], errPipe[2];
     if (::pipe2(outPipe, O_CLOEXEC) != 0) return result;
@@ -254,7 +271,8 @@ RunResult runProgram(const std::vector<std::string>& args, const fs::path& dir) 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    const std::string inputPath = input.empty() ? std::string("/dev/null") : input.string();
+    posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
     // The run gets a process group of its own, so that a timeout kills
@@ -339,6 +357,12 @@ struct GoldenCase {
     std::vector<std::vector<std::string>> setup;
     std::vector<FileSpec> files;
     std::string expectedStdout;
+    bool stdoutHex = false;
+    // Standard error is checked only when the case gives it: exactly, or
+    // (stderrContains) as lines that must occur in it in this order.
+    std::optional<std::string> expectedStderr;
+    bool stderrContains = false;
+    std::optional<std::string> stdinBytes;
     std::optional<int> exitCode;
     std::vector<FileSpec> outputs;
     std::vector<std::string> absent;
@@ -509,7 +533,35 @@ private:
             }
             return true;
         }
-        if (kind == "stdout") return textBody(s, 1, c.expectedStdout);
+        if (kind == "stdout") {
+            c.stdoutHex = s.header.size() > 1 && s.header[1] == "hex";
+            if (c.stdoutHex) {
+                if (s.header.size() > 2) return fail(s.line, "'hex' takes no other modifier");
+                return hexBody(s, c.expectedStdout);
+            }
+            return textBody(s, 1, c.expectedStdout);
+        }
+        if (kind == "stderr") {
+            std::string body;
+            c.stderrContains = s.header.size() > 1 && s.header[1] == "contains";
+            if (c.stderrContains && s.header.size() > 2)
+                return fail(s.line, "'contains' takes no other modifier");
+            if (!textBody(s, c.stderrContains ? 2 : 1, body)) return false;
+            c.expectedStderr = expandPlaceholders(body);
+            return true;
+        }
+        if (kind == "stdin") {
+            FileSpec entry;
+            entry.hex = s.header.size() > 1 && s.header[1] == "hex";
+            if (entry.hex) {
+                if (s.header.size() > 2) return fail(s.line, "'hex' takes no other modifier");
+                if (!hexBody(s, entry.bytes)) return false;
+            } else if (!textBody(s, 1, entry.bytes)) {
+                return false;
+            }
+            c.stdinBytes = entry.bytes;
+            return true;
+        }
         if (kind == "exit") {
             std::string line;
             if (!singleLine(s, line)) return false;
@@ -600,14 +652,33 @@ TEST_P(GoldenCaseTest, Run) {
     }
     const std::set<std::string> before = listTree(dir.path());
 
-    const RunResult run = runProgram(compilerCommand(c.args), dir.path());
+    // Standard input comes from a file outside the case directory.
+    TempDir inputDir;
+    fs::path input;
+    if (c.stdinBytes) {
+        ASSERT_TRUE(inputDir.valid());
+        input = inputDir.path() / "stdin";
+        ASSERT_TRUE(writeFile(input, *c.stdinBytes));
+    }
+    const RunResult run = runProgram(compilerCommand(c.args), dir.path(), input);
     ASSERT_TRUE(run.started) << "cannot start " << VST_C_PATH;
     ASSERT_FALSE(run.timedOut) << run.describe();
     ASSERT_TRUE(run.exited) << run.describe();
     EXPECT_EQ(run.exitCode, *c.exitCode) << "exit code differs\n" << run.describe();
     if (run.out != c.expectedStdout) {
-        ADD_FAILURE() << describeTextMismatch("standard output", c.expectedStdout, run.out)
+        ADD_FAILURE() << (c.stdoutHex
+                              ? describeBytesMismatch("standard output", c.expectedStdout, run.out)
+                              : describeTextMismatch("standard output", c.expectedStdout, run.out))
                       << (run.err.empty() ? "" : "standard error:\n" + run.err);
+    }
+    if (c.expectedStderr) {
+        if (!c.stderrContains) {
+            if (run.err != *c.expectedStderr)
+                ADD_FAILURE() << describeTextMismatch("standard error", *c.expectedStderr, run.err);
+        } else if (const std::string missing = missingLine(*c.expectedStderr, run.err); !missing.empty()) {
+            ADD_FAILURE() << "standard error lacks the line (or has it out of order)\n  "
+                          << quoted(missing) << "\n actual:\n  " << quoted(run.err) << "\n";
+        }
     }
 
     std::set<std::string> allowed = before;

@@ -1,0 +1,164 @@
+// Every message that the parser and the directives report, in one table:
+// the exact text of the standard-output line ("error:at line:<n>:" and this
+// text), and the plain-English pattern of the diagnostic given to the sink,
+// in which each "{}" is replaced by the next argument.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "compiler/SourceCursor.h"
+
+namespace vst {
+
+enum class Msg : unsigned {
+    ChunkStartExpected,
+    TextEndsAfterLess,
+    CloseTagEndExpected,
+    CommentNotTerminated,
+    UnknownChunk,
+    UnknownDirective,
+    ChunkNameExpected,
+    NotEnoughParams,
+    InvalidParam,
+    ParamOutOfOrder,
+    ParamTwice,
+    EqualsExpected,
+    ValueMissingAtEnd,
+    WrongParamFormat,
+    SlashNotTerminated,
+    ChunkNotClosed,
+    TooManyParams,
+    NestedTooDeeply,
+    OutputTooLarge,
+    CloseTagWithoutChunk,
+    NulByte,
+    LoadWrongFormat,
+    LoadSlashExpected,
+    LoadGreaterExpected,
+    LoadNotFound,
+    LoadCannotRead,
+    RawEndOfText,
+    RawDataExpected,
+    RawGreaterExpected,
+    StrictWarning,
+    Count
+};
+
+struct MessageText {
+    const char* line;   // the standard-output text, kept exactly as scripts see it
+    const char* human;  // the diagnostic's pattern
+};
+
+inline constexpr MessageText kMessages[] = {
+    {"chunk start expected", "expected '<' to start an element, found {}"},
+    {"chunk isnt correctly finished", "the text ends right after '<'"},
+    {" chunk end expected ", "expected '>' to end the closing tag, found {}"},
+    {"comment isnt terminated", "comment is not closed: there is no '>' after it"},
+    {"unknown chunk", "unknown chunk '{}'"},
+    {"unknown chunk", "unknown directive '{}'"},
+    {"unknown chunk", "expected a chunk name after '<', found {}"},
+    {"not enough params", "chunk '{}' lacks parameter '{}': found {}"},
+    {"invalid chunk param", "expected parameter '{}' of chunk '{}', found {}"},
+    {"invalid chunk param", "parameter '{}' of chunk '{}' comes after '{}'"},
+    {"invalid chunk param", "parameter '{}' of chunk '{}' is given twice"},
+    {" = expected", "expected '=' after parameter '{}', found {}"},
+    {" chunk not finished", "the text ends where the value of parameter '{}' is due"},
+    {" wrong param format ", "invalid value {} for parameter '{}' (class '{}')"},
+    {" / found, but chunk isnt terminated", "expected '>' after '/' to end chunk '{}', found {}"},
+    {" end of chunk expected ", "chunk '{}' is not closed: the text ends before its closing tag"},
+    {" end of chunk expected ", "chunk '{}' has {} parameter(s); expected '/>' or '>', found {}"},
+    {"chunks nested too deeply", "chunks nest more than {} levels deep"},
+    {"output too large", "the output is larger than a chunk can hold (4 GiB)"},
+    {nullptr, "closing tag {} has no open chunk to close"},
+    {"NUL byte in source", "the source holds a NUL byte at byte offset {}; is this a binary file?"},
+    {" wrong param format", "invalid file name {} for '!loadsyntax'"},
+    {" / expected ", "expected '/>' to end '!loadsyntax', found {}"},
+    {" > expected ", "expected '>' after '/' to end '!loadsyntax', found {}"},
+    {nullptr, "cannot find syntax module '{}'"},
+    {"cant read syntax file", "cannot read syntax module '{}'"},
+    {"unexpected end of file", "the text ends inside '!raw'"},
+    {"raw data expected", "expected a raw value such as <int>5, found {}"},
+    {" > expected ", "expected '>' after '/' to end '!raw', found {}"},
+    {nullptr, "{} (a warning, made an error by --strict)"},
+};
+static_assert(sizeof(kMessages) / sizeof(kMessages[0]) == static_cast<std::size_t>(Msg::Count),
+              "one text for every message");
+
+inline const MessageText& messageText(Msg msg) { return kMessages[static_cast<unsigned>(msg)]; }
+
+// The pattern with each "{}" replaced by the next argument; surplus "{}"
+// stay as they are.
+inline std::string formatMessage(const char* pattern, std::initializer_list<std::string_view> args) {
+    std::string out;
+    auto arg = args.begin();
+    for (const char* p = pattern; *p; ++p) {
+        if (p[0] == '{' && p[1] == '}' && arg != args.end()) {
+            out.append(arg->data(), arg->size());
+            ++arg;
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+// How many characters of a token a message quotes.
+constexpr std::size_t kQuotedTokenLength = 40;
+
+// What stands at `at`, for the "found ..." of a message: the end of the
+// text or of the line, a quoted character, or the quoted token there.
+inline std::string describeFound(const char* at) {
+    if (*at == '\0') return "the end of the text";
+    if (*at == '\n' || *at == '\r') return "the end of the line";
+    if (at[0] == '/' && at[1] == '>') return "'/>'";
+    if (isDelimiter(*at) || *at == '<' || *at == '"') return std::string("'") + *at + "'";
+    const char* end = at;
+    while (!isDelimiter(*end) && static_cast<std::size_t>(end - at) < kQuotedTokenLength) ++end;
+    return "'" + std::string(at, end) + (isDelimiter(*end) ? "'" : "...'");
+}
+
+// The value text at `at` as a message quotes it: a quoted value up to its
+// closing quote, a bare one up to the first delimiter, "(empty)" for none.
+inline std::string describeValue(const char* at) {
+    while (isWhitespace(*at)) ++at;
+    const char* end = at;
+    if (*at == '"') {
+        for (++end; *end && *end != '"' && *end != '\n'; ++end) {
+        }
+        if (*end == '"') ++end;
+    } else {
+        while (!isDelimiter(*end)) ++end;
+    }
+    if (end == at) return "(empty)";
+    const bool cut = static_cast<std::size_t>(end - at) > kQuotedTokenLength;
+    if (cut) end = at + kQuotedTokenLength;
+    return "'" + std::string(at, end) + (cut ? "...'" : "'");
+}
+
+// A bare value ends at a '/' or a blank; when the text goes on right after
+// it, the writer most likely meant one value. Gives the note telling to
+// quote it, with the value as it was probably meant; empty when the value
+// [start, end) does not look cut off that way.
+inline std::string quoteHint(const char* start, const char* end) {
+    if (!start || !end || *start == '"') return std::string();
+    const char* meant = end;
+    if (*end == '/') {
+        if (end[1] == '>' || isWhitespace(end[1]) || end[1] == '\0') return std::string();
+        while (*meant && !isWhitespace(*meant) && *meant != '>') ++meant;
+        if (meant[-1] == '/') --meant;
+    } else if (*end == ' ' || *end == '\t') {
+        while (*meant == ' ' || *meant == '\t') ++meant;
+        if (isDelimiter(*meant)) return std::string();
+        while (!isDelimiter(*meant)) ++meant;
+    } else {
+        return std::string();
+    }
+    return "a value that holds '/' or a blank must be written in double quotes: \"" +
+           std::string(start, meant) + "\"";
+}
+
+}  // namespace vst

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "cli/CommandLine.h"
+#include "cli/DiagnosticRenderer.h"
 #include "compiler/CompilerContext.h"
 #include "platform/Platform.h"
 #include "platform/WholeFile.h"
@@ -14,8 +17,33 @@ namespace vst {
 
 namespace {
 
+#ifndef VST_VERSION
+#define VST_VERSION "unknown"
+#endif
+
 const char kBanner[] = "Corvane tamberly Vestra compiler";
 const char kHelpHint[] = "run vst_c /? for help";
+
+// Where the front end's own diagnostics go: the sink, unless standard error
+// is to stay silent.
+class FrontEndReports {
+public:
+    explicit FrontEndReports(DiagnosticSink* sink) : sink_(sink) {}
+    DiagnosticSink* sink() const { return sink_; }
+
+    void error(const std::string& message, const std::string& file = std::string(),
+               const std::string& note = std::string()) const {
+        if (!sink_) return;
+        Diagnostic d;
+        d.place.file = file;
+        d.message = message;
+        if (!note.empty()) d.notes.push_back(DiagnosticNote{SourcePlace{}, note, std::string()});
+        sink_->report(d);
+    }
+
+private:
+    DiagnosticSink* sink_;
+};
 
 // A message followed by a line end; the stream is flushed so that the text
 // stands before whatever the compiler or the shell prints next.
@@ -45,10 +73,30 @@ int showUsage() {
     return ExitOk;
 }
 
-int showWrongCount() {
+int showWrongCount(const FrontEndReports& reports, std::size_t count) {
     printLine("wrong number of parameters");
     printLine(kHelpHint);
+    reports.error("expected a mode and two files, as in 'vst_c c source.vst dest.cvsb', but got " +
+                  std::to_string(count) + " argument" + (count == 1 ? "" : "s"));
     return ExitUsage;
+}
+
+// A usage error that is not about the number of arguments: the usage
+// follows, and the run fails.
+int showWrongParameters(const FrontEndReports& reports, const std::string& why) {
+    printLine("wrong parameters");
+    showUsage();
+    reports.error(why, std::string(), "run vst_c --help for the options");
+    return ExitUsage;
+}
+
+int showHelp() {
+    showUsage();
+    printLine("options (before the mode letter):");
+    printOptionHelp(stdout);
+    printLine("  -                    as the source: read standard input; as the destination: write standard output");
+    std::fflush(stdout);
+    return ExitOk;
 }
 
 enum class WriteResult { Ok, CannotOpen, CannotWrite };
@@ -136,31 +184,82 @@ WriteResult writeDestination(const char* destination, const std::uint8_t* data,
     return writeReplacing(path, false, data, length);
 }
 
-int compileFile(const char* sourcePath, const char* destinationPath) {
+// Reads all of standard input as a source, with the NUL behind it.
+platform::ReadStatus readStandardInput(platform::FileBytes& out) {
+    std::vector<char> bytes;
+    char buffer[65536];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
+        // Sources are limited to sizes that fit 32 bits, the NUL included.
+        if (bytes.size() + got >= 0xFFFFFFFFu) return platform::ReadStatus::CannotRead;
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    if (std::ferror(stdin)) return platform::ReadStatus::CannotRead;
+    out.data.reset(new char[bytes.size() + 1]);
+    if (!bytes.empty()) std::memcpy(out.data.get(), bytes.data(), bytes.size());
+    out.data[bytes.size()] = '\0';
+    out.size = static_cast<std::uint32_t>(bytes.size());
+    return platform::ReadStatus::Ok;
+}
+
+WriteResult writeStandardOutput(const std::uint8_t* data, std::uint32_t length) {
+    if (length > 0 && std::fwrite(data, 1, length, stdout) != length) return WriteResult::CannotWrite;
+    if (std::fflush(stdout) != 0) return WriteResult::CannotWrite;
+    return WriteResult::Ok;
+}
+
+bool isStandardStream(const char* path) { return std::strcmp(path, "-") == 0; }
+
+int compileFile(const CommandLine& line, const char* sourcePath, const char* destinationPath,
+                const FrontEndReports& reports) {
+    const bool fromInput = isStandardStream(sourcePath);
+    const bool toOutput = isStandardStream(destinationPath);
     platform::FileBytes source;
-    switch (platform::readWholeFile(sourcePath, source)) {
+    switch (fromInput ? readStandardInput(source) : platform::readWholeFile(sourcePath, source)) {
         case platform::ReadStatus::CannotOpen:
             printBare("source file not found ");
+            reports.error("cannot open the source file", sourcePath);
             return ExitSourceNotFound;
         case platform::ReadStatus::CannotRead:
             printBare("cant read source file ");
+            reports.error("cannot read the source file (is it a regular file smaller than 4 GiB?)",
+                          sourcePath);
             return ExitSourceUnreadable;
         case platform::ReadStatus::Ok:
             break;
     }
 
-    auto context = std::make_unique<CompilerContext>();
+    // Writing over the source would destroy it, whatever name it goes by.
+    if (!fromInput && !toOutput &&
+        platform::fileIdentity(sourcePath) == platform::fileIdentity(destinationPath)) {
+        printBare("cant open dest file ");
+        reports.error(std::string("the destination '") + destinationPath +
+                          "' is the source file; it is not overwritten",
+                      destinationPath, "the order is: vst_c c source.vst dest.cvsb");
+        return ExitDestinationFailed;
+    }
+
+    CompileOptions options;
+    options.sourceName = sourcePath;
+    options.searchDirs = line.searchDirs;
+    options.strict = line.strict;
+    options.warnings = line.warnings;
+    options.sink = reports.sink();
+    auto context = std::make_unique<CompilerContext>(std::move(options));
     const std::uint8_t* start = nullptr;
     std::uint32_t length = 0;
     // The compiler has printed its diagnostics when it fails.
-    if (!context->compile(source.data.get(), &start, &length)) return ExitCompileFailed;
+    if (!context->compile(source.data.get(), source.size, &start, &length)) return ExitCompileFailed;
 
-    switch (writeDestination(destinationPath, start, length)) {
+    switch (toOutput ? writeStandardOutput(start, length)
+                     : writeDestination(destinationPath, start, length)) {
         case WriteResult::CannotOpen:
             printBare("cant open dest file ");
+            reports.error("cannot create the destination file", destinationPath);
             return ExitDestinationFailed;
         case WriteResult::CannotWrite:
             printBare("cant write dest file ");
+            reports.error("cannot write the destination file; it keeps its old contents",
+                          destinationPath);
             return ExitDestinationFailed;
         case WriteResult::Ok:
             break;
@@ -173,20 +272,32 @@ int compileFile(const char* sourcePath, const char* destinationPath) {
 int runFrontEnd(int argc, char** argv) {
     const int count = argc > 0 ? argc - 1 : 0;
     if (count == 0) return showBanner();
-    if (count == 1) return std::strcmp(argv[1], "/?") == 0 ? showUsage() : showWrongCount();
-    if (count != 3) return showWrongCount();
+
+    CommandLine line;
+    const bool parsed = parseCommandLine(argc, argv, line);
+    DiagnosticRenderer renderer(stderr);
+    const FrontEndReports reports(line.plainDiagnostics ? nullptr : &renderer);
+    if (!parsed) return showWrongParameters(reports, line.error);
+    if (line.help) return showHelp();
+    if (line.version) {
+        printLine("vst_c " VST_VERSION);
+        return ExitOk;
+    }
+
+    const std::vector<const char*>& words = line.words;
+    if (words.size() == 1 && std::strcmp(words[0], "/?") == 0) return showUsage();
+    if (words.size() != 3) return showWrongCount(reports, words.size());
 
     // Only the first letter of the mode counts, and only in lower case.
-    switch (argv[1][0]) {
+    switch (words[0][0]) {
         case 'c':
-            return compileFile(argv[2], argv[3]);
+            return compileFile(line, words[1], words[2], reports);
         case 'd':
             printLine("not_yet_implemented");
             return ExitOk;
         default:
-            printLine("wrong parameters");
-            printLine(kHelpHint);
-            return ExitOk;
+            return showWrongParameters(reports, std::string("unknown mode '") + words[0] +
+                                                    "': the mode is c (compile) or d (decompile)");
     }
 }
 

@@ -11,7 +11,7 @@ enum FrontEndExit : int {
     ExitCompileFailed = 11,    // the compiler reported the problem
     ExitDestinationFailed = 29,  // the destination cannot be created or written
     ExitSourceUnreadable = 30,  // the source file cannot be read whole
-    ExitUsage = 160            // no arguments, or a wrong number of them
+    ExitUsage = 160            // no arguments, a wrong number of them, an unknown mode or option
 };
 
 // Runs the compiler on the command line as main receives it (argv[0] is the

@@ -199,22 +199,26 @@ Diagnostic CompilerContext::diagnosticAt(Severity severity, const char* at, std:
     d.severity = severity;
     d.message = std::move(message);
     d.place = placeAt(at);
-    if (d.place.line > 0) {
-        const char* lineStart = at - (d.place.column - 1);
-        const char* end = lineStart;
-        while (*end && *end != '\n' && static_cast<std::size_t>(end - lineStart) <= kMaxShownLine)
-            ++end;
-        if (static_cast<std::size_t>(end - lineStart) <= kMaxShownLine) {
-            if (end > lineStart && end[-1] == '\r') --end;
-            d.sourceLine.assign(lineStart, end);
-        }
-    }
+    d.sourceLine = lineText(at, d.place);
     return d;
+}
+
+std::string CompilerContext::lineText(const char* at, const SourcePlace& place) const {
+    if (place.line == 0) return std::string();
+    const char* lineStart = at - (place.column - 1);
+    const char* end = lineStart;
+    while (*end && *end != '\n' && static_cast<std::size_t>(end - lineStart) <= kMaxShownLine) ++end;
+    if (static_cast<std::size_t>(end - lineStart) > kMaxShownLine) return std::string();
+    if (end > lineStart && end[-1] == '\r') --end;
+    return std::string(lineStart, end);
 }
 
 void CompilerContext::addNote(Diagnostic& diagnostic, const char* at, std::string message) {
     DiagnosticNote note;
-    if (at) note.place = placeAt(at);
+    if (at) {
+        note.place = placeAt(at);
+        note.sourceLine = lineText(at, note.place);
+    }
     note.message = std::move(message);
     diagnostic.notes.push_back(std::move(note));
 }

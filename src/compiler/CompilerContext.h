@@ -109,6 +109,8 @@ private:
     // Line of `at` and the start of that line, going on from the place
     // found last when `at` is not before it.
     void locate(const char* at, std::uint32_t& line, const char*& lineStart);
+    // The text of the line of `at` (found at `place`), for a caret.
+    std::string lineText(const char* at, const SourcePlace& place) const;
 
     // The place found last: a position, its line and that line's start.
     const char* locatedAt_ = nullptr;

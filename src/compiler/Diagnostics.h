@@ -26,6 +26,8 @@ struct SourcePlace {
 struct DiagnosticNote {
     SourcePlace place;  // may be empty: a note about the whole diagnostic
     std::string message;
+    // The text of the line at place.line, as in Diagnostic; empty when none.
+    std::string sourceLine;
 };
 
 struct Diagnostic {

@@ -854,6 +854,18 @@ TEST_F(DestinationTest, SymbolicLinkIsWrittenThrough) {
     expectOnly({"link.cvsb", "source.vst", "target.cvsb"});
 }
 
+TEST_F(DestinationTest, LinkToTheSourceIsRefused) {
+    fs::create_symlink("source.vst", path("link.cvsb"));
+    ASSERT_EQ(::link(path("source.vst").c_str(), path("hard.cvsb").c_str()), 0);
+    for (const char* destination : {"link.cvsb", "hard.cvsb"}) {
+        const RunResult run = compile(destination);
+        EXPECT_EQ(run.exitCode, 29) << destination << "\n" << run.describe();
+        EXPECT_EQ(run.out, "cant open dest file ") << destination;
+        EXPECT_EQ(contents("source.vst"), kExampleSource) << destination;
+    }
+    expectOnly({"hard.cvsb", "link.cvsb", "source.vst"});
+}
+
 TEST_F(DestinationTest, NameAtTheLengthLimitIsWritten) {
     const std::string name = std::string(250, 'x') + ".cvsb";  // 255 bytes
     ASSERT_TRUE(writeFile(path(name), "old contents\n"));

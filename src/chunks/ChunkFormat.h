@@ -1,15 +1,13 @@
 // The constants of the chunk format: every chunk is a 2-byte id and a 4-byte
-// size that counts these 6 header bytes, followed by its payload.
+// size that counts these 6 header bytes, followed by its payload. The header
+// size and the root id are public (vst_c/ChunkFormat.h).
 #pragma once
 
 #include <cstdint>
 
-namespace vst {
+#include "vst_c/ChunkFormat.h"
 
-// Every chunk starts with a 2-byte id and a 4-byte size.
-constexpr std::uint32_t kChunkHeaderSize = 6;
-// The id of the root chunk that holds the top-level chunks of a file.
-constexpr std::uint32_t kRootChunkId = 0xFFFF;
+namespace vst {
 
 // The largest chunk, header included, that the size field can describe.
 constexpr std::uint64_t kMaxChunkSize = 0xFFFFFFFFu;

@@ -1,46 +1,5 @@
-// The component conventions shared by the write stream and the host objects
-// it serialises: 128-bit interface ids, status codes and the reference-counted
-// base interface.
+// Forwards to the public header, which holds the definitions: code inside
+// the library keeps including this path.
 #pragma once
 
-#include <cstdint>
-
-namespace vst {
-
-struct Guid {
-    std::uint32_t data1;
-    std::uint16_t data2;
-    std::uint16_t data3;
-    std::uint8_t data4[8];
-};
-
-inline bool operator==(const Guid& a, const Guid& b) {
-    if (a.data1 != b.data1 || a.data2 != b.data2 || a.data3 != b.data3) return false;
-    for (int i = 0; i < 8; ++i)
-        if (a.data4[i] != b.data4[i]) return false;
-    return true;
-}
-inline bool operator!=(const Guid& a, const Guid& b) { return !(a == b); }
-
-using HResult = std::int32_t;
-constexpr HResult S_OK = 0;
-constexpr HResult E_NOINTERFACE = static_cast<HResult>(0x80004002u);
-
-// {00000000-0000-0000-C000-000000000046}
-constexpr Guid IID_IUnknown = {0x00000000, 0x0000, 0x0000,
-                               {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-
-// The reference-counted base of every component: the creator calls AddRef
-// once; the component destroys itself at the Release that brings its count
-// to 0; a successful QueryInterface adds a reference.
-class IUnknown {
-public:
-    virtual HResult QueryInterface(const Guid& iid, void** out) = 0;
-    virtual std::int32_t AddRef() = 0;
-    virtual std::int32_t Release() = 0;
-
-protected:
-    ~IUnknown() = default;
-};
-
-}  // namespace vst
+#include "vst_c/Component.h"

@@ -1,0 +1,127 @@
+// Reading chunk files back: a cursor that walks chunks laid end to end in a
+// buffer (id, size, payload, children) and a depth-first walk of a whole
+// tree. Every header is checked against the bytes that enclose it before a
+// chunk is handed out, so no chunk reaches outside the buffer; a damaged
+// size stops the walk with an error that says where and what.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "vst_c/ChunkFormat.h"
+
+namespace vst {
+
+// What is wrong with a chunk header.
+enum class ChunkFault : std::uint8_t {
+    None,
+    HeaderCutOff,     // fewer than 6 bytes left where a chunk should start
+    SizeBelowHeader,  // a size below the 6 bytes of the header itself
+    SizePastEnd       // a size reaching past the enclosing chunk or buffer
+};
+
+struct ChunkError {
+    ChunkFault fault = ChunkFault::None;
+    std::size_t offset = 0;     // of the damaged header, from the buffer's start
+    std::uint32_t size = 0;     // its size field (0 when the header is cut off)
+    std::size_t available = 0;  // bytes from there to the end of what encloses it
+
+    explicit operator bool() const noexcept { return fault != ChunkFault::None; }
+    // One line, for example "chunk at offset 12: size 3 is below the 6 bytes
+    // of its header".
+    std::string message() const;
+};
+
+class ChunkCursor;
+
+// One chunk whose header has been checked: all of its bytes lie inside the
+// buffer.
+class ChunkView {
+public:
+    ChunkView() noexcept = default;
+
+    std::uint16_t id() const noexcept {
+        return static_cast<std::uint16_t>(chunk_[0] | (chunk_[1] << 8));
+    }
+    // The whole chunk's length, its header included.
+    std::uint32_t size() const noexcept { return size_; }
+    // The chunk from its header on.
+    const std::uint8_t* data() const noexcept { return chunk_; }
+    const std::uint8_t* payload() const noexcept { return chunk_ + kChunkHeaderSize; }
+    std::uint32_t payloadSize() const noexcept { return size_ - kChunkHeaderSize; }
+    // Where the chunk starts, counted from the start of the buffer walked.
+    std::size_t offset() const noexcept { return static_cast<std::size_t>(chunk_ - base_); }
+
+    // The chunks in the payload behind its first `dataBytes` bytes, which
+    // the chunk's own fields take (the format does not mark where they end;
+    // a reader knows it from the id). More than the payload: no children.
+    ChunkCursor children(std::uint32_t dataBytes = 0) const noexcept;
+
+private:
+    friend class ChunkCursor;
+    const std::uint8_t* base_ = nullptr;
+    const std::uint8_t* chunk_ = nullptr;
+    std::uint32_t size_ = 0;
+};
+
+// Walks the chunks laid end to end in a range of bytes, one at a time:
+//
+//   ChunkCursor cursor(bytes, length);
+//   ChunkView chunk;
+//   while (cursor.next(chunk)) { ... chunk.children() ... }
+//   if (cursor.error()) report(cursor.error().message());
+class ChunkCursor {
+public:
+    ChunkCursor() noexcept = default;
+    ChunkCursor(const void* data, std::size_t size) noexcept
+        : base_(static_cast<const std::uint8_t*>(data)), position_(0), end_(data ? size : 0) {}
+
+    // Moves to the next chunk: true with `chunk` set; false at the end of the
+    // range, or at a damaged header, where the cursor stays (see error()).
+    bool next(ChunkView& chunk) noexcept;
+    // Why the last next() answered false, when it was not the end.
+    const ChunkError& error() const noexcept { return error_; }
+    bool atEnd() const noexcept { return position_ == end_; }
+
+private:
+    friend class ChunkView;
+    ChunkCursor(const std::uint8_t* base, std::size_t begin, std::size_t end) noexcept
+        : base_(base), position_(begin), end_(end) {}
+
+    const std::uint8_t* base_ = nullptr;  // the start of the whole buffer
+    std::size_t position_ = 0;            // offsets from base_
+    std::size_t end_ = 0;
+    ChunkError error_;
+};
+
+inline ChunkCursor ChunkView::children(std::uint32_t dataBytes) const noexcept {
+    const std::size_t start = offset() + kChunkHeaderSize;
+    const std::size_t end = offset() + size_;
+    const std::size_t first = dataBytes >= payloadSize() ? end : start + dataBytes;
+    return ChunkCursor(base_, first, end);
+}
+
+// Told of every chunk by walkChunks.
+class ChunkVisitor {
+public:
+    virtual ~ChunkVisitor() = default;
+    // A chunk at the given depth (0: the top level). Answers how many
+    // leading bytes of its payload are its own fields; the rest is walked as
+    // its child chunks. kNoChildren (or any count from payloadSize() on):
+    // the whole payload is fields.
+    virtual std::uint32_t enter(const ChunkView& chunk, std::uint32_t depth) = 0;
+    // After the chunk's children.
+    virtual void leave(const ChunkView&, std::uint32_t) {}
+};
+
+constexpr std::uint32_t kNoChildren = 0xFFFFFFFFu;
+
+// Visits every chunk of the buffer depth-first, in the order of the bytes.
+// The walk keeps its own stack, so any depth the data holds is walked
+// without deep native recursion. It stops at the first damaged header and
+// answers it (leave is not called for the chunks then open); an answer
+// without a fault means that every byte was read.
+ChunkError walkChunks(const void* data, std::size_t size, ChunkVisitor& visitor);
+
+}  // namespace vst

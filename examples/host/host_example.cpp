@@ -11,10 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "chunks/StreamOwner.h"
-#include "chunks/TBWriteStream.h"
-#include "objects/HostObject.h"
-#include "platform/Platform.h"
+#include <vst_c/HostObject.h>
+#include <vst_c/Stream.h>
+#include <vst_c/StreamOwner.h>
 
 namespace {
 
@@ -87,7 +86,7 @@ public:
         addParam(name, kParamObjectRef, 4, &target, sizeof target);
     }
     void addRecord(const char* name, const ObjectRecord& record) {
-        addParam(name, kParamRecord, kRecordChunkBytes, &record, sizeof record);
+        addParam(name, kParamRecord, kRecordFileBytes, &record, sizeof record);
     }
 
 private:
@@ -207,10 +206,10 @@ SceneObject* buildScene(ExampleHost& host) {
 }
 
 bool writeFile(const char* path, const std::uint8_t* bytes, std::uint32_t count) {
-    platform::File file = platform::File::createAlways(path);
-    if (!file.valid()) return false;
-    const bool written = file.writeAll(bytes, count);
-    return file.close() && written;
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(bytes, 1, count, file) == count;
+    return std::fclose(file) == 0 && written;
 }
 
 }  // namespace
@@ -223,23 +222,21 @@ int main(int argc, char** argv) {
     ExampleHost host;
     SceneObject* scene = buildScene(host);
 
-    auto* stream = new TBWriteStream(&host);
-    stream->AddRef();
-    stream->setReferenceTable(1);  // name every parameter once per class
-    stream->start(0xFFFF);
-    const std::int32_t sceneId = stream->writeTopObject(scene);
-
-    std::uint32_t length = 0;
-    std::uint8_t* block = stream->finish(&length);
-    stream->Release();
-    if (!block || length < 6) {
+    ChunkBlock block;
+    std::int32_t sceneId = 0;
+    {
+        Ref<IWriteStream> stream = createWriteStream(&host);
+        stream->setReferenceTable(1);  // name every parameter once per class
+        stream->start(kRootChunkId);
+        sceneId = stream->writeTopObject(scene);
+        block = finishBlock(*stream);
+    }  // the last reference goes: the stream gives back its objects' references
+    if (!block) {
         std::printf("error: the stream produced no data\n");
         return 1;
     }
     // The file holds the top-level chunks: the root chunk without its header.
-    const bool ok = writeFile(argv[1], block + 6, length - 6);
-    platform::fixedFree(block);
-    if (!ok) {
+    if (!writeFile(argv[1], block.payload(), block.payloadSize())) {
         std::printf("error: cannot write %s\n", argv[1]);
         return 1;
     }
@@ -248,6 +245,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("wrote scene object %d, %u bytes, to %s\n", static_cast<int>(sceneId),
-                static_cast<unsigned>(length - 6), argv[1]);
+                static_cast<unsigned>(block.payloadSize()), argv[1]);
     return 0;
 }

@@ -158,6 +158,24 @@ TEST(FinishedBlock, NothingHandedOutGivesAnEmptyBlock) {
     EXPECT_FALSE(finishBlock(*stream));  // already finished
 }
 
+TEST(FinishedBlock, FinishSetsTheLengthToZeroWheneverItHandsOutNothing) {
+    Ref<IWriteStream> stream = createWriteStream();
+    std::uint32_t length = 0xDEADBEEFu;
+    EXPECT_EQ(stream->finish(&length), nullptr);  // never started
+    EXPECT_EQ(length, 0u);
+    stream->start(kRootChunkId);
+    stream->beginChunk(7);
+    length = 0xDEADBEEFu;
+    EXPECT_EQ(stream->finish(&length), nullptr);  // a chunk still open
+    EXPECT_EQ(length, 0u);
+    stream->start(kRootChunkId);
+    ChunkBlock done = finishBlock(*stream);
+    ASSERT_TRUE(done);
+    length = 0xDEADBEEFu;
+    EXPECT_EQ(stream->finish(&length), nullptr);  // already finished
+    EXPECT_EQ(length, 0u);
+}
+
 TEST(FinishedBlock, MovesAndReleasesWithoutFreeingTwice) {
     Ref<IWriteStream> stream = createWriteStream();
     stream->start(kRootChunkId);

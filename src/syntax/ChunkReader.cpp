@@ -26,7 +26,7 @@ private:
 void ChunkReader::readChunks(const std::uint8_t* data, std::int32_t length) {
     if (!data || length < kHeaderSize || stopped_) return;
     if (walkDepth_ >= kMaxWalkDepth) {
-        onBadChunk(ChunkProblem::TooDeep, data);
+        onBadChunk(ChunkProblem::TooDeep, data, length);
         return;
     }
     WalkDepth depth(walkDepth_);
@@ -40,7 +40,7 @@ void ChunkReader::readChunks(const std::uint8_t* data, std::int32_t length) {
         // chunk starts, so the walk of this sequence ends here.
         if (size < static_cast<std::uint32_t>(kHeaderSize) ||
             size > static_cast<std::uint32_t>(length - offset)) {
-            onBadChunk(ChunkProblem::BadSize, chunk);
+            onBadChunk(ChunkProblem::BadSize, chunk, length - offset);
             return;
         }
         onChunk(chunk);
@@ -50,7 +50,7 @@ void ChunkReader::readChunks(const std::uint8_t* data, std::int32_t length) {
 
 void ChunkReader::onChunk(const std::uint8_t*) {}
 
-void ChunkReader::onBadChunk(ChunkProblem, const std::uint8_t*) {}
+void ChunkReader::onBadChunk(ChunkProblem, const std::uint8_t*, std::int32_t) {}
 
 void ChunkReader::setEntry(std::uint32_t id, std::uintptr_t first, std::uintptr_t second) {
     entries.remove(entryKey(id));

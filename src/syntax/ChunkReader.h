@@ -52,8 +52,9 @@ public:
 
 protected:
     // Called when the walk meets damaged data at `at` (the damaged header,
-    // or the start of the walk that would nest too deep); the base ignores it.
-    virtual void onBadChunk(ChunkProblem problem, const std::uint8_t* at);
+    // or the start of the walk that would nest too deep), `left` bytes
+    // before the end of that walk's buffer; the base ignores it.
+    virtual void onBadChunk(ChunkProblem problem, const std::uint8_t* at, std::int32_t left);
 
     // How many walks are running, the current one included.
     std::int32_t walkDepth() const { return walkDepth_; }

@@ -1,6 +1,6 @@
 #include "syntax/SyntaxModuleLoader.h"
 
-#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -13,6 +13,8 @@
 #include "compiler/ChunkDef.h"
 #include "compiler/ChunkDictionary.h"
 #include "compiler/CompilerContext.h"
+#include "compiler/Messages.h"
+#include "compiler/NearestName.h"
 #include "platform/WholeFile.h"
 #include "syntax/ModuleSearch.h"
 
@@ -34,48 +36,76 @@ enum : std::uint16_t {
     kRoot = 0xFFFF
 };
 
-const char kUnexpectedSubchunks[] = " invalid syntax module: unexpected subchunks ";
-const char kNoChunkName[] = " invalid syntax module: chunkname not specified";
-const char kUnknownClass[] = " invalid syntax module: unknown class";
-const char kEnumeratorWithoutEnum[] = " invalid syntax module: enumerator w/o enum ";
-const char kMemberWithoutStruct[] = " invalid syntax module: member w/o structure";
-const char kCantOpen[] = " cant open syntax file ";
-// Damage to the module's bytes, and include chains that cannot end well.
-const char kBadChunkSize[] = " invalid syntax module: bad chunk size";
-const char kStringNotTerminated[] = " invalid syntax module: string not terminated";
-const char kNumberCutOff[] = " invalid syntax module: number cut off";
-const char kDataBehindCount[] = " invalid syntax module: data behind array count";
-const char kNestingTooDeep[] = " invalid syntax module: nesting too deep";
-const char kIncludeCycle[] = " invalid syntax module: include cycle";
-const char kIncludesTooDeep[] = " invalid syntax module: includes nested too deep";
-const char kTooManyIncludes[] = " invalid syntax module: too many includes";
-const char kLoadedTooOften[] = " invalid syntax module: loaded too often";
-const char kReportsSuppressed[] = " invalid syntax module: too many problems, further reports suppressed";
+// Class names longer than this get no suggestions, and one compilation
+// compares at most kMaxSuggestionComparisons known names for them: the
+// suggestions cost a bounded amount however many classes and unknown names
+// a module holds.
+constexpr std::size_t kMaxSuggestedNameLength = 64;
+constexpr std::uint32_t kMaxSuggestionComparisons = 200000;
+
+std::string hexId(std::uint16_t id) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(id));
+    return text;
+}
+
+// The chunk's name for a diagnostic: a module chunk's own, else its id.
+std::string kindName(const std::uint8_t* chunk) {
+    static const char* const kNames[] = {"CHUNK_SYNTAX", "CPARAM",  "CENUM",
+                                         "CENUMITEM",    "CSTRUCT", "CMEMBER",
+                                         "CINCLUDE",     "CARRAY",  "CALIAS"};
+    const std::uint16_t id = loadU16(chunk);
+    if (id >= kChunkSyntax && id <= kAlias) return kNames[id - kChunkSyntax];
+    return hexId(id);
+}
+
+std::string quoted(const std::string& name) { return "'" + name + "'"; }
+
+DiagnosticNote note(SourcePlace place, std::string message) {
+    DiagnosticNote n;
+    n.place = std::move(place);
+    n.message = std::move(message);
+    return n;
+}
 
 }  // namespace
+
+SyntaxModuleLoader::SyntaxModuleLoader(CompilerContext& context)
+    : context(context), searchDirs_(context.options.searchDirs) {}
 
 void SyntaxModuleLoader::loadModule(const std::string& name, const ModuleLocation& where,
                                     const std::uint8_t* data, std::int32_t length) {
     if (!data || length < 0) return;
-    Frame frame{name, where.path,
+    Frame frame{name,
+                where.path,
                 where.identity.valid ? where.identity : platform::fileIdentity(where.path.c_str()),
-                data};
+                data,
+                length,
+                -1};
     if (!withinLoadBudget(frame.identity, static_cast<std::uint32_t>(length))) {
-        reportBudget(name.c_str());
+        reportBudget(name.c_str(), SourcePlace{where.path, 0, 0, -1});
         return;
     }
     walkFile(std::move(frame), length);
 }
 
+void SyntaxModuleLoader::readChunks(const std::uint8_t* data, std::int32_t length) {
+    if (frames_.empty() && data && length >= 0) {
+        walkFile(Frame{"", "", platform::FileIdentity{}, data, length, -1}, length);
+        return;
+    }
+    ChunkReader::readChunks(data, length);
+}
+
 void SyntaxModuleLoader::walkFile(Frame frame, std::int32_t length) {
     const std::uint8_t* data = frame.data;
     frames_.push_back(std::move(frame));
-    readChunks(data, length);
+    ChunkReader::readChunks(data, length);
     frames_.pop_back();
 }
 
 bool SyntaxModuleLoader::withinLoadBudget(const platform::FileIdentity& identity,
-                                             std::uint32_t length) {
+                                          std::uint32_t length) {
     if (!identity.valid || filesRead_.insert({identity.device, identity.file}).second)
         distinctBytes_ += length;
     if (loadedBytes_ + length > kLoadBytesFactor * distinctBytes_ + kLoadAllowance)
@@ -109,23 +139,38 @@ void SyntaxModuleLoader::onChunk(const std::uint8_t* chunk) {
     }
 }
 
-void SyntaxModuleLoader::onBadChunk(ChunkProblem problem, const std::uint8_t*) {
-    report(problem == ChunkProblem::TooDeep ? kNestingTooDeep : kBadChunkSize);
+void SyntaxModuleLoader::onBadChunk(ChunkProblem problem, const std::uint8_t* at,
+                                    std::int32_t left) {
+    if (problem == ChunkProblem::TooDeep) {
+        report(LoaderMsg::NestingTooDeep, at, {std::to_string(kMaxWalkDepth)});
+        return;
+    }
+    const std::uint32_t size = loadU32(at + 2);
+    std::string why;
+    if (size < static_cast<std::uint32_t>(kHeaderSize)) {
+        why = "less than its 6-byte header";
+    } else {
+        const Frame& frame = frames_.back();
+        const bool toFileEnd = at + left == frame.data + frame.length;
+        why = "more than the " + std::to_string(left) + " bytes left in " +
+              (toFileEnd ? "the file" : "the chunk around it");
+    }
+    report(LoaderMsg::BadChunkSize, at, {hexId(loadU16(at)), std::to_string(size), why});
 }
 
-bool SyntaxModuleLoader::takeString(Fields& fields, const char*& text) {
+bool SyntaxModuleLoader::takeString(Fields& fields, const char*& text, const char* what) {
     const auto room = static_cast<std::size_t>(fields.end - fields.pos);
     if (room == 0 || !std::memchr(fields.pos, '\0', room)) {
-        report(kStringNotTerminated);
+        report(LoaderMsg::StringNotTerminated, fields.chunk, {what, kindName(fields.chunk)});
         return false;
     }
     text = readString(fields.pos);
     return true;
 }
 
-bool SyntaxModuleLoader::takeU16(Fields& fields, std::uint16_t& value) {
+bool SyntaxModuleLoader::takeU16(Fields& fields, std::uint16_t& value, const char* what) {
     if (fields.end - fields.pos < 2) {
-        report(kNumberCutOff);
+        report(LoaderMsg::NumberCutOff, fields.chunk, {what, kindName(fields.chunk)});
         return false;
     }
     value = loadU16(fields.pos);
@@ -133,9 +178,9 @@ bool SyntaxModuleLoader::takeU16(Fields& fields, std::uint16_t& value) {
     return true;
 }
 
-bool SyntaxModuleLoader::takeInt(Fields& fields, std::int32_t& value) {
+bool SyntaxModuleLoader::takeInt(Fields& fields, std::int32_t& value, const char* what) {
     if (fields.end - fields.pos < 4) {
-        report(kNumberCutOff);
+        report(LoaderMsg::NumberCutOff, fields.chunk, {what, kindName(fields.chunk)});
         return false;
     }
     // readInt leaves the position where it is; the field is stepped over here.
@@ -151,12 +196,12 @@ void SyntaxModuleLoader::walkRest(const Fields& fields) {
 
 void SyntaxModuleLoader::onChunkSyntax(Fields& fields) {
     if (currentDef) {
-        report(kUnexpectedSubchunks);
+        report(LoaderMsg::UnexpectedSubchunks, fields.chunk, {currentDef->name});
         return;
     }
     std::uint16_t id = 0;
     const char* name = nullptr;
-    if (!takeU16(fields, id) || !takeString(fields, name)) return;
+    if (!takeU16(fields, id, "id") || !takeString(fields, name, "name")) return;
 
     auto* def = new ChunkDef(name, id);
     currentDef = def;
@@ -167,15 +212,18 @@ void SyntaxModuleLoader::onChunkSyntax(Fields& fields) {
 
 void SyntaxModuleLoader::onParam(Fields& fields) {
     if (!currentDef) {
-        report(kNoChunkName);
+        report(LoaderMsg::NoChunkName, fields.chunk, {});
         return;
     }
     const char* className = nullptr;
     const char* paramName = nullptr;
-    if (!takeString(fields, className) || !takeString(fields, paramName)) return;
+    if (!takeString(fields, className, "class name") ||
+        !takeString(fields, paramName, "parameter name"))
+        return;
     ValueClass* valueClass = context.registry->findClass(className);
     if (!valueClass) {
-        report(kUnknownClass);
+        reportUnknownClass(fields, className,
+                           "the CPARAM " + quoted(paramName) + " of " + quoted(currentDef->name));
         return;
     }
     currentDef->addParam(new ChunkParam(paramName, valueClass));
@@ -184,7 +232,7 @@ void SyntaxModuleLoader::onParam(Fields& fields) {
 
 void SyntaxModuleLoader::onEnum(Fields& fields) {
     const char* name = nullptr;
-    if (!takeString(fields, name)) return;
+    if (!takeString(fields, name, "name")) return;
 
     auto* enumClass = new EnumClass(name, 4);
     currentEnum = enumClass;
@@ -196,9 +244,9 @@ void SyntaxModuleLoader::onEnum(Fields& fields) {
 void SyntaxModuleLoader::onEnumItem(Fields& fields) {
     const char* name = nullptr;
     std::int32_t value = 0;
-    if (!takeString(fields, name) || !takeInt(fields, value)) return;
+    if (!takeString(fields, name, "name") || !takeInt(fields, value, "value")) return;
     if (!currentEnum) {
-        report(kEnumeratorWithoutEnum);
+        report(LoaderMsg::EnumeratorWithoutEnum, fields.chunk, {name});
         return;
     }
     // An enumerator has no sub-chunk area: whatever follows its value is skipped.
@@ -207,7 +255,7 @@ void SyntaxModuleLoader::onEnumItem(Fields& fields) {
 
 void SyntaxModuleLoader::onStruct(Fields& fields) {
     const char* name = nullptr;
-    if (!takeString(fields, name)) return;
+    if (!takeString(fields, name, "name")) return;
 
     auto* structClass = new StructClass(name);
     currentStruct = structClass;
@@ -218,15 +266,19 @@ void SyntaxModuleLoader::onStruct(Fields& fields) {
 
 void SyntaxModuleLoader::onMember(Fields& fields) {
     if (!currentStruct) {
-        report(kMemberWithoutStruct);
+        report(LoaderMsg::MemberWithoutStruct, fields.chunk, {});
         return;
     }
     const char* className = nullptr;
     const char* memberName = nullptr;
-    if (!takeString(fields, className) || !takeString(fields, memberName)) return;
+    if (!takeString(fields, className, "class name") ||
+        !takeString(fields, memberName, "member name"))
+        return;
     ValueClass* valueClass = context.registry->findClass(className);
     if (!valueClass) {
-        report(kUnknownClass);
+        reportUnknownClass(fields, className,
+                           "the CMEMBER " + quoted(memberName) + " of " +
+                               quoted(currentStruct->name()));
         return;
     }
     currentStruct->addMember(new ChunkParam(memberName, valueClass));
@@ -235,49 +287,61 @@ void SyntaxModuleLoader::onMember(Fields& fields) {
 
 void SyntaxModuleLoader::onInclude(Fields& fields) {
     const char* fileName = nullptr;
-    if (!takeString(fields, fileName)) return;
+    if (!takeString(fields, fileName, "file name")) return;
+    const std::uint8_t* at = fields.chunk;
 
     // Every attempt counts, whatever becomes of it.
     if (includeCount_ >= kMaxIncludes) {
         // Said once: every include after the limit would repeat it.
-        if (!includeLimitReported_) reportFile(fileName, kTooManyIncludes);
+        if (!includeLimitReported_)
+            report(LoaderMsg::TooManyIncludes, at, {fileName, std::to_string(kMaxIncludes)}, {},
+                   fileName);
         includeLimitReported_ = true;
         return;
     }
     ++includeCount_;
 
-    const std::string namingDir = frames_.empty() ? std::string() : directoryOf(frames_.back().path);
-    const ModuleLocation where = findModule(fileName, namingDir, searchDirs_);
+    const Frame& includer = frames_.back();
+    const ModuleLocation where = findModule(fileName, directoryOf(includer.path), searchDirs_);
     // The same file under another spelling is the same file.
     if (where.found()) {
         for (const Frame& frame : frames_) {
             if (frame.identity == where.identity) {
-                reportFile(fileName, kIncludeCycle);
+                report(LoaderMsg::IncludeCycle, at,
+                       {fileName, frame.path.empty() ? frame.name : frame.path}, {}, fileName);
                 return;
             }
         }
     }
     if (includeDepth_ >= kMaxIncludeDepth) {
-        reportFile(fileName, kIncludesTooDeep);
+        report(LoaderMsg::IncludesTooDeep, at,
+               {fileName, std::to_string(includeDepth_ + 1), std::to_string(kMaxIncludeDepth)},
+               {}, fileName);
+        return;
+    }
+    if (!where.found()) {
+        report(LoaderMsg::CantOpen, at, {fileName}, {note(SourcePlace{}, where.lookedFor())},
+               fileName);
         return;
     }
 
     {
         platform::FileBytes file;
-        if (!where.found() ||
-            platform::readWholeFile(where.path.c_str(), file) != platform::ReadStatus::Ok ||
+        if (platform::readWholeFile(where.path.c_str(), file) != platform::ReadStatus::Ok ||
             file.size > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
-            reportFile(fileName, kCantOpen);
+            report(LoaderMsg::CantRead, at, {fileName, where.path}, {}, fileName);
             return;
         }
         if (!withinLoadBudget(where.identity, file.size)) {
-            reportBudget(fileName);
+            reportBudget(fileName, placeOf(at));
             return;
         }
+        const std::int64_t includedAt = at - includer.data;
         // The name points into the including buffer, which outlives this walk.
         ++includeDepth_;
         walkFile(Frame{fileName, where.path, where.identity,
-                       reinterpret_cast<const std::uint8_t*>(file.data.get())},
+                       reinterpret_cast<const std::uint8_t*>(file.data.get()),
+                       static_cast<std::int32_t>(file.size), includedAt},
                  static_cast<std::int32_t>(file.size));
         --includeDepth_;
     }  // the included bytes are released before the rest is walked
@@ -288,18 +352,19 @@ void SyntaxModuleLoader::onArray(Fields& fields) {
     const char* name = nullptr;
     const char* elementName = nullptr;
     std::int32_t count = 0;
-    if (!takeString(fields, name) || !takeString(fields, elementName) ||
-        !takeInt(fields, count))
+    if (!takeString(fields, name, "name") || !takeString(fields, elementName, "element class name") ||
+        !takeInt(fields, count, "count"))
         return;
     // An array has no sub-chunk area; anything behind its count is damage
     // (chunks written there would otherwise be lost without a word).
     if (fields.pos < fields.end) {
-        report(kDataBehindCount);
+        report(LoaderMsg::DataBehindCount, fields.chunk,
+               {std::to_string(fields.end - fields.pos), name});
         return;
     }
     ValueClass* elementClass = context.registry->findClass(elementName);
     if (!elementClass) {
-        report(kUnknownClass);
+        reportUnknownClass(fields, elementName, "the CARRAY " + quoted(name));
         return;
     }
     context.registry->addClass(new ArrayClass(name, elementClass, count));
@@ -308,20 +373,24 @@ void SyntaxModuleLoader::onArray(Fields& fields) {
 void SyntaxModuleLoader::onAlias(Fields& fields) {
     const char* targetName = nullptr;
     const char* name = nullptr;
-    if (!takeString(fields, targetName) || !takeString(fields, name)) return;
+    if (!takeString(fields, targetName, "class name") || !takeString(fields, name, "new name"))
+        return;
     ValueClass* target = context.registry->findClass(targetName);
     if (!target) {
-        report(kUnknownClass);
+        reportUnknownClass(fields, targetName, "the CALIAS " + quoted(name));
         return;
     }
     context.registry->addClass(new AliasClass(name, target));
     walkRest(fields);
 }
 
-void SyntaxModuleLoader::reportBudget(const char* fileName) {
-    // Said once: the budget is spent for every file after it.
-    if (!budgetReported_) reportFile(fileName, kLoadedTooOften);
-    budgetReported_ = true;
+SourcePlace SyntaxModuleLoader::placeOf(const std::uint8_t* at) const {
+    SourcePlace place;
+    if (frames_.empty()) return place;
+    const Frame& frame = frames_.back();
+    place.file = frame.path.empty() ? frame.name : frame.path;
+    place.offset = at - frame.data;
+    return place;
 }
 
 bool SyntaxModuleLoader::mayReport() {
@@ -330,20 +399,74 @@ bool SyntaxModuleLoader::mayReport() {
         return true;
     }
     if (!walksStopped()) {
-        context.reportError(kReportsSuppressed);
+        const LoaderMessageText& text = loaderMessage(LoaderMsg::ReportsSuppressed);
+        Diagnostic diagnostic;
+        diagnostic.message = formatMessage(text.human, {std::to_string(kMaxReports)});
+        emit(text.line, std::move(diagnostic));
         stopWalks();
     }
     return false;
 }
 
-void SyntaxModuleLoader::report(const char* message) {
-    if (mayReport()) context.reportError(message);
+void SyntaxModuleLoader::report(LoaderMsg msg, const std::uint8_t* at,
+                                std::initializer_list<std::string_view> args,
+                                std::vector<DiagnosticNote> notes, const char* fileName) {
+    reportAt(msg, placeOf(at), args, std::move(notes), fileName);
 }
 
-void SyntaxModuleLoader::reportFile(const char* fileName, const char* message) {
+void SyntaxModuleLoader::reportAt(LoaderMsg msg, SourcePlace place,
+                                  std::initializer_list<std::string_view> args,
+                                  std::vector<DiagnosticNote> notes, const char* fileName) {
     if (!mayReport()) return;
-    const std::string text = std::string(fileName) + message;
-    context.reportError(text.c_str());
+    const LoaderMessageText& text = loaderMessage(msg);
+
+    Diagnostic diagnostic;
+    diagnostic.place = std::move(place);
+    diagnostic.message = formatMessage(text.human, args);
+    diagnostic.notes = std::move(notes);
+    // Where each file being walked was included, innermost first.
+    for (std::size_t i = frames_.size(); i-- > 1;) {
+        const Frame& outer = frames_[i - 1];
+        diagnostic.notes.push_back(
+            note(SourcePlace{outer.path.empty() ? outer.name : outer.path, 0, 0,
+                             frames_[i].includedAt},
+                 quoted(frames_[i].name) + " is included here"));
+    }
+    emit(text.namesFile && fileName ? fileName + std::string(text.line) : std::string(text.line),
+         std::move(diagnostic));
+}
+
+void SyntaxModuleLoader::reportUnknownClass(const Fields& fields, const char* className,
+                                            std::string where) {
+    std::vector<DiagnosticNote> notes;
+    const std::string_view written(className);
+    if (written.size() <= kMaxSuggestedNameLength &&
+        suggestionComparisons_ < kMaxSuggestionComparisons) {
+        NearestNames nearest(written);
+        for (const ListNode* node = context.registry->head;
+             node && suggestionComparisons_ < kMaxSuggestionComparisons; node = node->next) {
+            ++suggestionComparisons_;
+            nearest.consider(static_cast<const ValueClass*>(node)->name());
+        }
+        if (!nearest.names().empty())
+            notes.push_back(note(SourcePlace{}, "did you mean " + nearest.quotedList() + "?"));
+    }
+    report(LoaderMsg::UnknownClass, fields.chunk, {className, where}, std::move(notes));
+}
+
+void SyntaxModuleLoader::reportBudget(const char* fileName, SourcePlace place) {
+    // Said once: the budget is spent for every file after it.
+    if (!budgetReported_)
+        reportAt(LoaderMsg::LoadedTooOften, std::move(place),
+                 {fileName, std::to_string(kLoadBytesFactor)}, {}, fileName);
+    budgetReported_ = true;
+}
+
+void SyntaxModuleLoader::emit(const std::string& line, Diagnostic diagnostic) {
+    // The directive that loads the module ends just before the cursor.
+    if (context.textStart && context.cursor.pos > context.textStart)
+        context.addNote(diagnostic, context.cursor.pos - 1, "in the module loaded here");
+    context.reportError(line.c_str(), std::move(diagnostic));
 }
 
 }  // namespace vst

@@ -13,13 +13,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "compiler/Diagnostics.h"
 #include "platform/Platform.h"
 #include "syntax/ChunkReader.h"
+#include "syntax/LoaderMessages.h"
 
 namespace vst {
 
@@ -48,7 +52,8 @@ public:
     // a line saying that further reports are suppressed, and the walk ends.
     static constexpr std::uint32_t kMaxReports = 100;
 
-    explicit SyntaxModuleLoader(CompilerContext& context) : context(context) {}
+    // Looks for included modules in the context's search directories.
+    explicit SyntaxModuleLoader(CompilerContext& context);
     ~SyntaxModuleLoader() override = default;
 
     // Loads the module that a `!loadsyntax` names: `name` as written,
@@ -60,10 +65,14 @@ public:
                     const std::uint8_t* data, std::int32_t length);
 
     // The -I directories in which CINCLUDE names are looked for, after the
-    // current directory and the including module's directory.
+    // current directory and the including module's directory; at first the
+    // compile options' searchDirs.
     void setSearchDirs(std::vector<std::string> dirs) { searchDirs_ = std::move(dirs); }
     const std::vector<std::string>& searchDirs() const { return searchDirs_; }
 
+    // A walk that no module frame is around (the bytes of a module handed
+    // over without its file) is walked as a module of no name.
+    void readChunks(const std::uint8_t* data, std::int32_t length) override;
     void onChunk(const std::uint8_t* chunk) override;
 
     CompilerContext& context;
@@ -72,7 +81,7 @@ public:
     EnumClass* currentEnum = nullptr;
 
 protected:
-    void onBadChunk(ChunkProblem problem, const std::uint8_t* at) override;
+    void onBadChunk(ChunkProblem problem, const std::uint8_t* at, std::int32_t left) override;
 
 private:
     // The chunk being dispatched: its fields are read from `pos` on, never
@@ -91,13 +100,15 @@ private:
         std::string path;  // where it was found
         platform::FileIdentity identity;
         const std::uint8_t* data;  // its bytes, for offsets into it
+        std::int32_t length;
+        std::int64_t includedAt;  // offset of its CINCLUDE in the frame before; -1: none
     };
 
     // Bounds-checked field reads; each reports and returns false when the
-    // field does not lie wholly inside the chunk.
-    bool takeString(Fields& fields, const char*& text);
-    bool takeU16(Fields& fields, std::uint16_t& value);
-    bool takeInt(Fields& fields, std::int32_t& value);
+    // field (`what`, for the diagnostic) does not lie wholly inside the chunk.
+    bool takeString(Fields& fields, const char*& text, const char* what);
+    bool takeU16(Fields& fields, std::uint16_t& value, const char* what);
+    bool takeInt(Fields& fields, std::int32_t& value, const char* what);
     // Walks the bytes from `pos` to the end of the chunk as sub-chunks.
     void walkRest(const Fields& fields);
     // Walks a whole module file with its frame on the include stack.
@@ -117,14 +128,28 @@ private:
     void onArray(Fields& fields);
     void onAlias(Fields& fields);
 
-    // Prints one problem, counted against kMaxReports.
-    void report(const char* message);
-    void reportFile(const char* fileName, const char* message);
+    // Prints one problem, counted against kMaxReports, with its diagnostic
+    // at `at` in the module being walked; `fileName` begins the line of
+    // the messages about a file.
+    void report(LoaderMsg msg, const std::uint8_t* at, std::initializer_list<std::string_view> args,
+                std::vector<DiagnosticNote> notes = {}, const char* fileName = nullptr);
+    // The same with the diagnostic at `place`.
+    void reportAt(LoaderMsg msg, SourcePlace place, std::initializer_list<std::string_view> args,
+                  std::vector<DiagnosticNote> notes, const char* fileName);
+    // A CPARAM, CMEMBER, CARRAY or CALIAS names no class: `where` says which
+    // chunk, a note the nearest known class names.
+    void reportUnknownClass(const Fields& fields, const char* className, std::string where);
     // The byte budget is spent; said for the first file refused only.
-    void reportBudget(const char* fileName);
+    void reportBudget(const char* fileName, SourcePlace place);
     // Whether another report may still be printed; prints the suppression
     // line and stops the walk the first time it may not.
     bool mayReport();
+    // The place of `at` in the module being walked.
+    SourcePlace placeOf(const std::uint8_t* at) const;
+    // One line on standard output, and its diagnostic to the context's sink
+    // (naming the module file, the byte offset of the chunk concerned and
+    // the name that could not be resolved).
+    void emit(const std::string& line, Diagnostic diagnostic);
 
     std::vector<Frame> frames_;      // files being walked, outermost first
     std::size_t includeDepth_ = 0;   // how many of them are included files
@@ -138,6 +163,8 @@ private:
     std::uint64_t distinctBytes_ = 0;
     std::uint64_t loadedBytes_ = 0;
     bool budgetReported_ = false;
+    // Class names compared for suggestions so far; bounds that work.
+    std::uint32_t suggestionComparisons_ = 0;
 };
 
 }  // namespace vst

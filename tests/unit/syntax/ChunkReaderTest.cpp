@@ -39,13 +39,15 @@ public:
     std::vector<std::ptrdiff_t> offsets;
     std::vector<ChunkProblem> problems;
     std::vector<std::ptrdiff_t> problemOffsets;  // where each problem was met
+    std::vector<std::int32_t> problemLeft;       // and the bytes left there
     std::int32_t maxDepth = 0;
     std::size_t stopAfter = 0;  // stopWalks() after this many chunks (0: never)
 
 protected:
-    void onBadChunk(ChunkProblem problem, const std::uint8_t* at) override {
+    void onBadChunk(ChunkProblem problem, const std::uint8_t* at, std::int32_t left) override {
         problems.push_back(problem);
         problemOffsets.push_back(at - base_);
+        problemLeft.push_back(left);
     }
 
 private:
@@ -108,8 +110,10 @@ TEST(ChunkReaderTest, ChildReachingPastItsParentEndsOnlyTheChildWalk) {
     reader.walk(data);
     EXPECT_EQ(reader.offsets, (std::vector<std::ptrdiff_t>{0, 6, 20}));
     EXPECT_EQ(reader.problems, std::vector<ChunkProblem>{kBad});
-    // The problem is met at the damaged child's header.
+    // The problem is met at the damaged child's header, 8 bytes before the
+    // end of the parent's payload.
     EXPECT_EQ(reader.problemOffsets, std::vector<std::ptrdiff_t>{12});
+    EXPECT_EQ(reader.problemLeft, std::vector<std::int32_t>{8});
 }
 
 TEST(ChunkReaderTest, StoppedWalksHandOnNothingMore) {

@@ -675,5 +675,136 @@ TEST_F(LoaderTest, TheCapCountsOverTheWholeCompilation) {
     EXPECT_EQ(messages(), capped(kNoChunkName, 120));
 }
 
+// Keeps every diagnostic the loader hands to the sink, as
+// "file@offset: message", each note behind it as " | file@offset: message".
+class CapturingSink : public DiagnosticSink {
+public:
+    void report(const Diagnostic& d) override {
+        EXPECT_EQ(d.severity, Severity::Error);
+        std::string text = at(d.place) + ": " + d.message;
+        for (const DiagnosticNote& n : d.notes) text += " | " + at(n.place) + ": " + n.message;
+        got.push_back(text);
+    }
+    static std::string at(const SourcePlace& place) {
+        return place.file + "@" + std::to_string(place.offset);
+    }
+    Strings got;
+};
+
+struct DiagnosticCase {
+    const char* name;
+    Bytes module;
+    Strings diagnostics;
+};
+
+class LoaderDiagnosticTest : public LoaderTest,
+                             public ::testing::WithParamInterface<DiagnosticCase> {};
+
+TEST_P(LoaderDiagnosticTest, NamesTheChunkItsOffsetAndWhatItCouldNotResolve) {
+    CapturingSink sink;
+    context.options.sink = &sink;
+    load(GetParam().module);
+    EXPECT_EQ(sink.got, GetParam().diagnostics);
+    // One diagnostic for each standard-output line, which keeps its text.
+    EXPECT_EQ(messages().size(), sink.got.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, LoaderDiagnosticTest,
+    ::testing::Values(
+        DiagnosticCase{"MisspeltClassGetsTheNearestName",
+                       chunkSyntax(1, "MOVER", {param("int", "Id"), param("flaot", "Speed")}),
+                       {"@27: unknown class 'flaot' in the CPARAM 'Speed' of 'MOVER' | @-1: did "
+                        "you mean 'float'?"}},
+        DiagnosticCase{"SeveralNamesAtTheSameDistance",
+                       alias("ubyte", "Count"),
+                       {"@0: unknown class 'ubyte' in the CALIAS 'Count' | @-1: did you mean "
+                        "'sbyte' or 'byte'?"}},
+        DiagnosticCase{"NoNameCloseEnough",
+                       cat({structChunk("P", {member("vector", "X")}), array("V", "Real3", 3)}),
+                       {"@8: unknown class 'vector' in the CMEMBER 'X' of 'P'",
+                        "@23: unknown class 'Real3' in the CARRAY 'V'"}},
+        DiagnosticCase{"AClassDefinedInTheModuleIsSuggested",
+                       cat({enumChunk("Colour"), param("int", "Stray"),
+                            chunkSyntax(2, "LAMP", {param("Color", "Tint")})}),
+                       {"@13: CPARAM outside any CHUNK_SYNTAX: there is no chunk for it to be a "
+                        "parameter of",
+                        "@42: unknown class 'Color' in the CPARAM 'Tint' of 'LAMP' | @-1: did "
+                        "you mean 'Colour'?"}},
+        DiagnosticCase{"ParentsThatAreMissingOrNested",
+                       cat({enumItem("Red", 0), member("int", "X"),
+                            chunkSyntax(1, "OUT", {chunkSyntax(2, "IN")})}),
+                       {"@0: CENUMITEM 'Red' outside any CENUM: there is no enumeration for it "
+                        "to belong to",
+                        "@14: CMEMBER outside any CSTRUCT: there is no structure for it to "
+                        "belong to",
+                        "@38: CHUNK_SYNTAX inside the definition of 'OUT': definitions do not "
+                        "nest"}},
+        DiagnosticCase{"DamagedBytes",
+                       cat({chunkSyntax(1, "A", {header(0x3102, 40), str("int")}),
+                            chunk(0x3105, {test::chars("S")}),
+                            chunk(0x3108, {str("V"), str("int"), i32(3), Bytes(2)}),
+                            chunk(0x3101, {Bytes{1}}), header(0x3101, 3)}),
+                       {"@10: damaged chunk header: chunk 0x3102 gives its size as 40 bytes, "
+                        "more than the 10 bytes left in the chunk around it",
+                        "@20: the name of a CSTRUCT chunk has no terminating NUL inside the chunk",
+                        "@27: 2 bytes behind the count of the CARRAY 'V': an array has no "
+                        "children",
+                        "@45: the id of a CHUNK_SYNTAX chunk is cut off by the end of the chunk",
+                        "@52: damaged chunk header: chunk 0x3101 gives its size as 3 bytes, less "
+                        "than its 6-byte header"}},
+        DiagnosticCase{"SizePastTheEndOfTheFile",
+                       cat({chunkSyntax(1, "A"), header(0x3101, 100), Bytes(4)}),
+                       {"@10: damaged chunk header: chunk 0x3101 gives its size as 100 bytes, "
+                        "more than the 10 bytes left in the file"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(IncludeTest, DiagnosticsInAnIncludedFileNameItAndWhereItWasIncluded) {
+    CapturingSink sink;
+    context.options.sink = &sink;
+    write("inner.cvsb", cat({alias("int", "Id"), alias("flaot", "Speed")}));
+    write("outer.cvsb", cat({alias("int", "First"), include("inner.cvsb")}));
+    write("main.cvsb", cat({chunkSyntax(1, "M"), include("outer.cvsb")}));
+    loadFile(path("main.cvsb"));
+    EXPECT_EQ(sink.got,
+              Strings{path("inner.cvsb") + "@13: unknown class 'flaot' in the CALIAS 'Speed'" +
+                      " | @-1: did you mean 'float'?" + " | " + path("outer.cvsb") +
+                      "@16: 'inner.cvsb' is included here" + " | " + path("main.cvsb") +
+                      "@10: 'outer.cvsb' is included here"});
+}
+
+TEST_F(IncludeTest, AModuleFoundNowhereGetsTheListOfPlacesTried) {
+    CapturingSink sink;
+    context.options.sink = &sink;
+    context.loader->setSearchDirs({path("lib")});
+    write("mods/main.cvsb", include("gone.cvsb"));
+    loadFile(path("mods/main.cvsb"));
+    EXPECT_EQ(sink.got, Strings{path("mods/main.cvsb") +
+                                "@0: cannot find the included module 'gone.cvsb' | @-1: looked "
+                                "for it as gone.cvsb, " +
+                                path("mods/gone.cvsb") + ", " + path("lib/gone.cvsb")});
+}
+
+TEST_F(IncludeTest, ACycleNamesTheFileBeingLoaded) {
+    CapturingSink sink;
+    context.options.sink = &sink;
+    std::filesystem::create_directories(path("sub"));
+    write("m.cvsb", include("sub/../m.cvsb"));
+    loadFile(path("m.cvsb"));
+    EXPECT_EQ(sink.got, Strings{path("m.cvsb") + "@0: 'sub/../m.cvsb' is the module '" +
+                                path("m.cvsb") +
+                                "', which is still being loaded: an include cycle"});
+}
+
+TEST_F(LoaderTest, TheSuppressionLineHasADiagnosticToo) {
+    CapturingSink sink;
+    context.options.sink = &sink;
+    load(repeated(param("int", "Stray"), SyntaxModuleLoader::kMaxReports + 50));
+    ASSERT_EQ(sink.got.size(), SyntaxModuleLoader::kMaxReports + 1);
+    EXPECT_EQ(sink.got.back(),
+              "@-1: 100 problems in syntax modules; further problems are not reported and "
+              "loading stops");
+}
+
 }  // namespace
 }  // namespace vst

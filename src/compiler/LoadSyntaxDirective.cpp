@@ -12,6 +12,7 @@
 #include "compiler/ParamIntro.h"
 #include "platform/Platform.h"
 #include "platform/WholeFile.h"
+#include "syntax/ModuleSearch.h"
 #include "syntax/SyntaxModuleLoader.h"
 
 namespace vst {
@@ -73,26 +74,34 @@ int LoadSyntaxDirective::handleDirective(SourceCursor& cursor, CompilerContext& 
         return ParseError;
     }
 
+    // The name as written, then beside the source, then in each -I directory.
+    const ModuleLocation where =
+        findModule(fileName, directoryOf(context.options.sourceName), context.options.searchDirs);
     platform::FileBytes module;
-    const platform::ReadStatus status = platform::readWholeFile(fileName.c_str(), module);
+    const platform::ReadStatus status = where.found()
+                                            ? platform::readWholeFile(where.path.c_str(), module)
+                                            : platform::ReadStatus::CannotOpen;
     if (status == platform::ReadStatus::CannotOpen) {
         const std::string line = fileName + " syntax file not found ";
         Diagnostic d = context.diagnosticAt(
             Severity::Error, valueStart,
             formatMessage(messageText(Msg::LoadNotFound).human, {fileName}));
-        context.addNote(d, nullptr, "looked for '" + fileName + "' relative to the current directory");
+        context.addNote(d, nullptr, where.lookedFor());
         context.reportError(line.c_str(), std::move(d));
         return ParseError;
     }
     // The loader takes a signed 32-bit length: a larger module cannot be read.
     if (status != platform::ReadStatus::Ok ||
         module.size > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
-        reportAt(context, Msg::LoadCannotRead, valueStart, {fileName});
+        reportAt(context, Msg::LoadCannotRead, valueStart, {where.path});
         return ParseError;
     }
-    if (context.loader)
-        context.loader->readChunks(reinterpret_cast<const std::uint8_t*>(module.data.get()),
+    if (context.loader) {
+        context.loader->setSearchDirs(context.options.searchDirs);
+        context.loader->loadModule(fileName, where,
+                                   reinterpret_cast<const std::uint8_t*>(module.data.get()),
                                    static_cast<std::int32_t>(module.size));
+    }
     // The loader reports its problems and goes on; any report fails the load.
     return context.errorFlag == 0 ? ChunkDone : ParseError;
 }

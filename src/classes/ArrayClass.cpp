@@ -1,6 +1,7 @@
 #include "classes/ArrayClass.h"
 
 #include "classes/FormatDepthGuard.h"
+#include "classes/ValueRefusals.h"
 #include "compiler/SourceCursor.h"
 
 namespace vst {
@@ -10,23 +11,22 @@ ArrayClass::ArrayClass(const char* name, ValueClass* elementClass, std::int32_t 
 
 int ArrayClass::parse(SourceCursor& cursor, IWriteStream& stream) {
     ValueDepthGuard depth(cursor);
-    if (!depth.entered()) return 0;
-
+    if (!depth.entered()) return refuseTooDeep(cursor);
     cursor.skipWhitespace();
-    if (cursor.peek() != '{') return 0;
-    ++cursor.pos;
+    if (!cursor.testNext('{')) return refuseBrace(cursor, "array", className);
     if (count <= 0) {
         cursor.skipWhitespace();
-        if (cursor.peek() != '}') return 0;
-        ++cursor.pos;
+        if (!cursor.testNext('}')) return refuseSeparator(cursor, "array", className, "'}' (it takes no values)");
         return 1;
     }
     if (!elementClass) return 0;
     for (std::int32_t i = 1; i <= count; ++i) {
         if (!elementClass->parse(cursor, stream)) return 0;
         cursor.skipWhitespace();
-        if (cursor.peek() != (i < count ? ',' : '}')) return 0;
-        ++cursor.pos;
+        if (!cursor.testNext(i < count ? ',' : '}'))
+            return refuseSeparator(cursor, "array", className,
+                                   (i < count ? "',' after value " : "'}' after its last value, ") +
+                                       std::to_string(i) + " of " + std::to_string(count));
     }
     return 1;
 }

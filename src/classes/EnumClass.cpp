@@ -4,6 +4,7 @@
 #include "chunks/LittleEndian.h"
 #include "chunks/NodeKinds.h"
 #include "compiler/NameCompare.h"
+#include "compiler/NearestName.h"
 #include "compiler/SourceCursor.h"
 
 namespace vst {
@@ -31,7 +32,15 @@ int EnumClass::parse(SourceCursor& cursor, IWriteStream& stream) {
         const auto* enumerator = static_cast<const NamedNode*>(node);
         if (beginsWithName(cursor.pos, enumerator->name)) match = enumerator;
     }
-    if (!match) return 0;
+    const std::string_view token(cursor.pos, static_cast<std::size_t>(end - cursor.pos));
+    if (!match) return refuseValue(cursor, cursor.pos, [&] { return noMatchText(token); });
+    // The whole token is taken, but only its beginning named the enumerator.
+    if (match->name.size() < token.size() &&
+        !warnValue(cursor, cursor.pos, end, [&] {
+            return "'" + std::string(token) + "' is not an enumerator of " + className +
+                   ", taken as '" + match->name + "', the enumerator it begins with";
+        }))
+        return 0;
 
     const auto value = static_cast<std::uint32_t>(match->index);
     std::uint8_t bytes[4];
@@ -62,6 +71,27 @@ std::uint32_t EnumClass::lowBytes(std::uint32_t value) const {
 // Gives the first enumerator of the value whose name reads back as that
 // value; when none does (a name that an earlier enumerator's name begins),
 // the first enumerator of the value.
+// "'Enmy' is not an enumerator of Team; did you mean 'Enemy'?", or with the
+// enumerators listed when none is near.
+std::string EnumClass::noMatchText(std::string_view token) const {
+    std::string text = (token.empty() ? std::string("an empty value") : "'" + std::string(token) + "'") +
+                       " is not an enumerator of " + className;
+    NearestNames nearest(token);
+    std::string all;
+    std::size_t listed = 0;
+    constexpr std::size_t kListed = 8;
+    for (const ListNode* node = enumerators.head; node; node = node->next) {
+        const auto* enumerator = static_cast<const NamedNode*>(node);
+        nearest.consider(enumerator->name);
+        if (listed < kListed) all += (listed ? ", " : "") + enumerator->name;
+        else if (listed == kListed) all += ", ...";
+        ++listed;
+    }
+    if (!nearest.names().empty()) return text + "; did you mean " + nearest.quotedList() + "?";
+    if (listed == 0) return text + " (it has no enumerators)";
+    return text + " (" + all + ")";
+}
+
 int EnumClass::format(const std::uint8_t*& readPos, const char*& text) {
     std::uint32_t raw = static_cast<std::uint32_t>(loadLittleEndian(readPos, valueSize));
     readPos += valueSize;

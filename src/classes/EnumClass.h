@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "chunks/NodeList.h"
 #include "classes/ValueClass.h"
@@ -31,6 +32,7 @@ public:
     std::string className;
 
 private:
+    std::string noMatchText(std::string_view token) const;
     bool readsBackAs(const std::string& name, std::uint32_t value) const;
     std::uint32_t lowBytes(std::uint32_t value) const;
 };

@@ -1,6 +1,7 @@
 #include "classes/IntClass.h"
 
 #include <charconv>
+#include <string>
 
 #include "chunks/IWriteStream.h"
 #include "chunks/LittleEndian.h"
@@ -28,7 +29,10 @@ IntClass::IntClass(const char* name, std::int8_t size, std::int32_t isSigned,
 
 int IntClass::parse(SourceCursor& cursor, IWriteStream& stream) {
     cursor.skipWhitespace();
-    if (cursor.atEnd()) return 0;
+    if (cursor.atEnd())
+        return refuseValue(cursor, cursor.pos, [&] {
+            return std::string("the text ends where a value of class '") + name() + "' is due";
+        });
 
     // Look ahead for a minus sign and a hexadecimal prefix without moving.
     const char* p = cursor.pos;
@@ -42,56 +46,151 @@ int IntClass::parse(SourceCursor& cursor, IWriteStream& stream) {
 
     std::uint64_t value = 0;
     const char* end = nullptr;
-    const bool ok = hexDigits ? parseHex(hexDigits, minus, value, end)
-                              : parseDecimal(cursor.pos, value, end);
+    const bool ok = hexDigits ? parseHex(cursor, hexDigits, minus, value, end)
+                              : parseDecimal(cursor, value, end);
     if (!ok) return 0;
     cursor.pos = end;
     writeLowBytes(stream, value);
     return 1;
 }
 
+std::string IntClass::valueText(const char* start, const char* end) {
+    return "'" + std::string(start, end) + "'";
+}
+
+// The value that the low `size` bytes of `value` stand for in this class.
+std::string IntClass::writtenText(std::uint64_t value, bool hex) const {
+    const int bits = 8 * size;
+    std::uint64_t low = bits < 64 ? value & ((std::uint64_t{1} << bits) - 1) : value;
+    char text[32];
+    std::to_chars_result r;
+    if (hex) {
+        text[0] = '0';
+        text[1] = 'x';
+        r = std::to_chars(text + 2, text + sizeof text, low, 16);
+    } else if (isSigned && bits < 64 && ((low >> (bits - 1)) & 1)) {
+        r = std::to_chars(text, text + sizeof text,
+                          static_cast<std::int64_t>(low | (~std::uint64_t{0} << bits)));
+    } else if (isSigned && bits == 64) {
+        r = std::to_chars(text, text + sizeof text, static_cast<std::int64_t>(low));
+    } else {
+        r = std::to_chars(text, text + sizeof text, low);
+    }
+    return std::string(text, r.ptr);
+}
+
+// "0 to 65535", "-128 to 127".
+std::string IntClass::rangeText() const {
+    const int bits = 8 * size;
+    if (isSigned) {
+        const std::uint64_t top = (std::uint64_t{1} << (bits - 1)) - 1;
+        return "-" + std::to_string(top + 1) + " to " + std::to_string(top);
+    }
+    const std::uint64_t top = bits < 64 ? (std::uint64_t{1} << bits) - 1 : ~std::uint64_t{0};
+    return "0 to " + std::to_string(top);
+}
+
 // Decimal values have no range test: the number is taken modulo 2^64, a minus
 // sign negates it in two's complement, and the bytes above the width are
-// dropped. A "+" or a second "-" is not skipped and so fails the delimiter
-// test.
-bool IntClass::parseDecimal(const char* text, std::uint64_t& value, const char*& end) {
+// dropped (with a warning). A "+" or a second "-" is not skipped and so fails
+// the delimiter test.
+bool IntClass::parseDecimal(SourceCursor& cursor, std::uint64_t& value, const char*& end) const {
+    const char* text = cursor.pos;
     const char* p = text;
     const bool minus = *p == '-';
     if (minus) ++p;
     std::uint64_t accumulator = 0;
+    bool overflow = false;
+    const char* digits = p;
     while (*p >= '0' && *p <= '9') {
-        accumulator = accumulator * 10 + static_cast<std::uint64_t>(*p - '0');
+        const std::uint64_t digit = static_cast<std::uint64_t>(*p - '0');
+        if (accumulator > (~std::uint64_t{0} - digit) / 10) overflow = true;
+        accumulator = accumulator * 10 + digit;
         ++p;
     }
-    if (!isDelimiter(*p)) return false;
+    if (!isDelimiter(*p)) {
+        const char* token = p;
+        while (!isDelimiter(*token)) ++token;
+        return refuseValue(cursor, text, [&] {
+            const std::string why = p == digits ? "it does not begin with a digit"
+                                    : *p == '.' ? "whole numbers only, it has a '.'"
+                                                : std::string("'") + *p + "' after the digits";
+            return valueText(text, token) + " is not a valid " + name() + ": " + why;
+        });
+    }
     value = minus ? (~accumulator + 1) : accumulator;
     end = p;
-    return true;
+
+    if (p == digits)
+        return warnValue(cursor, text, p, [&] {
+            return (p == text ? std::string("empty value") : valueText(text, p) + " has no digits") +
+                   " for class '" + name() + "', read as 0";
+        });
+    const int bits = 8 * size;
+    bool fits = !overflow;
+    if (fits && isSigned)
+        fits = accumulator <= (std::uint64_t{1} << (bits - 1)) - (minus ? 0 : 1);
+    else if (fits)
+        fits = (minus && accumulator == 0) ||
+               (!minus && (bits == 64 || accumulator < (std::uint64_t{1} << bits)));
+    if (fits) return true;
+    return warnValue(cursor, text, p, [&] {
+        return valueText(text, p) + " does not fit in " + name() + " (" + rangeText() +
+               "), written as " + writtenText(value, false);
+    });
 }
 
-// Unsigned classes take the digits modulo 2^64 and ignore a minus sign.
-// Signed classes accept any magnitude below 2^(8 * size) and store its low
-// bytes, so that a bit pattern such as $FF for a 1-byte class or 0xFFFFFFFF
-// for a 4-byte class is written as given; they reject a minus sign and any
-// larger magnitude, including one that does not fit in 64 bits at all.
-bool IntClass::parseHex(const char* digits, bool minus, std::uint64_t& value,
+// Hexadecimal digits are accumulated modulo 2^64. Unsigned classes ignore a
+// minus sign and keep the low bytes of any magnitude (with a warning when
+// digits are lost). Signed classes accept any accumulated magnitude below
+// 2^(8 * size) and store its low bytes, so that a bit pattern such as $FF
+// for a 1-byte class or 0xFFFFFFFF for a 4-byte class is written as given;
+// they reject a minus sign and any larger magnitude.
+bool IntClass::parseHex(SourceCursor& cursor, const char* digits, bool minus, std::uint64_t& value,
                         const char*& end) const {
+    const char* text = cursor.pos;
     std::uint64_t accumulator = 0;
     bool overflow = false;
     const char* p = digits;
     for (; !isDelimiter(*p); ++p) {
         const int digit = hexDigitValue(*p);
-        if (digit < 0) return false;
+        if (digit < 0) {
+            const char* token = p;
+            while (!isDelimiter(*token)) ++token;
+            return refuseValue(cursor, text, [&] {
+                return valueText(text, token) + " is not a valid " + name() + ": '" + *p +
+                       "' is not a hexadecimal digit";
+            });
+        }
         if (accumulator >> 60) overflow = true;
         accumulator = (accumulator << 4) | static_cast<std::uint64_t>(digit);
     }
+    const int bits = 8 * size;
+    const bool beyondWidth = bits < 64 && (accumulator >> bits) != 0;
     if (isSigned) {
-        if (minus || overflow) return false;
-        if (size < 8 && (accumulator >> (8 * size)) != 0) return false;
+        if (minus)
+            return refuseValue(cursor, text, [&] {
+                return valueText(text, p) + " is not a valid " + name() +
+                       ": a hexadecimal value of a signed class has no minus sign";
+            });
+        if (beyondWidth)
+            return refuseValue(cursor, text, [&] {
+                return valueText(text, p) + " does not fit in " + name() + " (at most " +
+                       std::to_string(2 * size) + " hexadecimal digits)";
+            });
     }
     value = accumulator;
     end = p;
-    return true;
+
+    if (p == digits)
+        return warnValue(cursor, text, p, [&] {
+            return valueText(text, p) + " has no digits for class '" + name() + "', read as 0";
+        });
+    if (!overflow && (isSigned || !beyondWidth)) return true;
+    return warnValue(cursor, text, p, [&] {
+        return valueText(text, p) + " has more hexadecimal digits than " + name() + " holds (" +
+               std::to_string(2 * size) + "), written as " + writtenText(value, true);
+    });
 }
 
 void IntClass::writeLowBytes(IWriteStream& stream, std::uint64_t value) const {

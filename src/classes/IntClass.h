@@ -29,10 +29,15 @@ private:
     // Reads the hexadecimal digits at digits into value; false on a character
     // that is neither a digit nor a delimiter, or when a signed class rejects
     // the magnitude. end receives the delimiter that ended the digits.
-    bool parseHex(const char* digits, bool minus, std::uint64_t& value, const char*& end) const;
-    // Reads an optional "-" and decimal digits; false unless a delimiter
-    // follows them.
-    static bool parseDecimal(const char* text, std::uint64_t& value, const char*& end);
+    bool parseHex(SourceCursor& cursor, const char* digits, bool minus, std::uint64_t& value,
+                  const char*& end) const;
+    // Reads an optional "-" and decimal digits at the cursor; false unless a
+    // delimiter follows them.
+    bool parseDecimal(SourceCursor& cursor, std::uint64_t& value, const char*& end) const;
+    // Texts for warnings and refusals, built only when one is reported.
+    static std::string valueText(const char* start, const char* end);
+    std::string writtenText(std::uint64_t value, bool hex) const;
+    std::string rangeText() const;
     void writeLowBytes(IWriteStream& stream, std::uint64_t value) const;
 };
 

@@ -1,6 +1,7 @@
 #include "classes/LPDataClass.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "chunks/IWriteStream.h"
@@ -25,7 +26,11 @@ int LPDataClass::parse(SourceCursor& cursor, IWriteStream& stream) {
     const char* end = digits;
     while (!isDelimiter(*end)) ++end;
     const std::size_t length = static_cast<std::size_t>(end - digits);
-    if (length % 2 != 0) return 0;  // the last high digit has no low digit
+    if (length % 2 != 0)  // the last high digit has no low digit
+        return refuseValue(cursor, digits, [&] {
+            return "'" + std::string(digits, end) +
+                   "' is not valid LPData: it needs two hexadecimal digits per byte, and has an odd number of digits";
+        });
     const std::size_t count = length / 2;
     if (count > UINT32_MAX) return 0;
 
@@ -35,7 +40,12 @@ int LPDataClass::parse(SourceCursor& cursor, IWriteStream& stream) {
     for (std::size_t i = 0; i < count; ++i) {
         const int high = hexDigitValue(digits[2 * i]);
         const int low = hexDigitValue(digits[2 * i + 1]);
-        if (high < 0 || low < 0) return 0;
+        if (high < 0 || low < 0)
+            return refuseValue(cursor, digits, [&] {
+                const char bad = high < 0 ? digits[2 * i] : digits[2 * i + 1];
+                return "'" + std::string(digits, end) + "' is not valid LPData: '" + bad +
+                       "' is not a hexadecimal digit";
+            });
         bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
     }
     cursor.pos = end;  // the delimiter is left for the caller

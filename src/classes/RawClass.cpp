@@ -5,6 +5,8 @@
 #include "classes/ClassRegistry.h"
 #include "compiler/CompilerContext.h"
 #include "compiler/NameCompare.h"
+#include "classes/ValueRefusals.h"
+#include "compiler/NearestName.h"
 #include "compiler/SourceCursor.h"
 
 namespace vst {
@@ -21,11 +23,13 @@ bool isVoid(const char* name, std::uint32_t length) {
 int RawClass::parse(SourceCursor& cursor, IWriteStream& stream) {
     // Counted for the whole value, because the named class may be "raw" again.
     ValueDepthGuard depth(cursor);
-    if (!depth.entered()) return 0;
+    if (!depth.entered()) return refuseTooDeep(cursor);
 
     cursor.skipWhitespace();
-    if (cursor.peek() != '<') return 0;
-    ++cursor.pos;
+    if (!cursor.testNext('<'))
+        return refuseValue(cursor, cursor.pos, [&] {
+            return "expected '<' and a class name, as in <int>5, found " + describeFound(cursor.pos);
+        });
     cursor.skipWhitespace();
     const char* nameStart = cursor.pos;
     const std::uint32_t nameLength = cursor.scanName();
@@ -37,14 +41,29 @@ int RawClass::parse(SourceCursor& cursor, IWriteStream& stream) {
         if (!context.registry) return 0;
         const std::string name(nameStart, nameLength);
         named = context.registry->findClass(name.c_str());
-        if (!named) return 0;
+        if (!named) return refuseValue(cursor, nameStart, [&] { return unknownClassText(name); });
     }
 
     cursor.skipWhitespace();
-    if (cursor.peek() != '>') return 0;
-    ++cursor.pos;
+    if (!cursor.testNext('>'))
+        return refuseValue(cursor, cursor.pos, [&] {
+            return "expected '>' after the class name '" + std::string(nameStart, nameLength) +
+                   "', found " + describeFound(cursor.pos);
+        });
     if (isVoidValue) return 1;
     return named->parse(cursor, stream);
+}
+
+// "unknown class 'intt'; did you mean 'int'?"
+std::string RawClass::unknownClassText(const std::string& name) const {
+    if (name.empty()) return "expected a class name after '<'";
+    NearestNames nearest(name);
+    for (const ListNode* node = context.registry->head; node; node = node->next)
+        nearest.consider(static_cast<const ValueClass*>(node)->name());
+    nearest.consider("void");
+    std::string text = "unknown class '" + name + "'";
+    if (!nearest.names().empty()) text += "; did you mean " + nearest.quotedList() + "?";
+    return text;
 }
 
 int RawClass::format(const std::uint8_t*&, const char*&) { return 0; }

@@ -2,6 +2,8 @@
 // "<int>5", "<str>text", or "<void>" for no value at all.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include "classes/ValueClass.h"
@@ -24,6 +26,9 @@ public:
     int format(const std::uint8_t*& readPos, const char*& text) override;
 
     CompilerContext& context;  // not owned; gives the class registry
+
+private:
+    std::string unknownClassText(const std::string& name) const;
 };
 
 }  // namespace vst

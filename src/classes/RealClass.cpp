@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <limits>
 #include <system_error>
 
@@ -58,9 +59,10 @@ std::int64_t decimalMagnitude(const char* p, const char* end) {
 // form [-]digits[.digits][e[-]digits], 0 when there is none, infinity or zero
 // when the number is beyond the range of a double. Reads only [begin, end) and
 // ignores the locale.
-double convertToken(const char* begin, const char* end) {
+double convertToken(const char* begin, const char* end, const char*& used) {
     double value = 0.0;
     const std::from_chars_result result = std::from_chars(begin, end, value);
+    used = result.ec == std::errc::invalid_argument ? begin : result.ptr;
     if (result.ec == std::errc()) return value;
     if (result.ec != std::errc::result_out_of_range) return 0.0;
     const bool negative = *begin == '-';
@@ -68,6 +70,11 @@ double convertToken(const char* begin, const char* end) {
                                  ? std::numeric_limits<double>::infinity()
                                  : 0.0;
     return negative ? -magnitude : magnitude;
+}
+
+double convertToken(const char* begin, const char* end) {
+    const char* used = begin;
+    return convertToken(begin, end, used);
 }
 
 // Rounds to single precision; values that round beyond the largest float
@@ -188,9 +195,30 @@ int RealClass::parse(SourceCursor& cursor, IWriteStream& stream) {
     const char* begin = cursor.pos;
     const char* end = begin;
     while (isRealChar(*end)) ++end;
-    if (end == begin || !isDelimiter(*end)) return 0;
+    if (end == begin || !isDelimiter(*end)) return refuse(cursor, begin, end);
 
-    const double value = convertToken(begin, end);
+    const char* used = begin;
+    const double value = convertToken(begin, end, used);
+    // The value as written and as it is stored, for the warnings below.
+    const bool infinite = isDouble ? std::isinf(value) : std::isinf(toFloat(value));
+    const auto quoted = [&] { return "'" + std::string(begin, end) + "'"; };
+    if (used == begin) {
+        if (!warnValue(cursor, begin, end, [&] {
+                return quoted() + " holds no number for class '" + name() + "', read as 0";
+            }))
+            return 0;
+    } else if (used != end) {
+        if (!warnValue(cursor, begin, end, [&] {
+                return quoted() + " is read as " + std::string(begin, used) + " by class '" + name() +
+                       "'; the text after the number is ignored";
+            }))
+            return 0;
+    }
+    if (infinite && !warnValue(cursor, begin, end, [&] {
+            return quoted() + " is too large for " + name() + ", written as " +
+                   (value < 0 ? "-" : "") + "infinity";
+        }))
+        return 0;
     cursor.pos = end;
 
     std::uint8_t bytes[8];
@@ -207,6 +235,22 @@ int RealClass::parse(SourceCursor& cursor, IWriteStream& stream) {
         stream.writeData(bytes, 4);
     }
     return 1;
+}
+
+// Says why the text at [begin, end) is no value of this class.
+int RealClass::refuse(SourceCursor& cursor, const char* begin, const char* end) const {
+    return refuseValue(cursor, begin, [&] {
+        if (end == begin) {
+            return std::string("expected a number for class '") + name() + "', found " +
+                   (*begin == '\0' ? std::string("the end of the text") : "'" + std::string(1, *begin) + "'");
+        }
+        const char* token = end;
+        while (!isDelimiter(*token)) ++token;
+        std::string why = "'" + std::string(1, *end) + "' cannot stand in a number";
+        if (*end == '+' || *end == 'E')
+            why += " (an exponent is written with a lower-case e and no '+', as in 1e3 or 1e-3)";
+        return "'" + std::string(begin, token) + "' is not a valid " + name() + ": " + why;
+    });
 }
 
 int RealClass::format(const std::uint8_t*& readPos, const char*& text) {

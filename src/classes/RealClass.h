@@ -18,6 +18,9 @@ public:
 
     char formatText[128];
     std::int32_t isDouble;
+
+private:
+    int refuse(SourceCursor& cursor, const char* begin, const char* end) const;
 };
 
 }  // namespace vst

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "chunks/IWriteStream.h"
+#include "compiler/Messages.h"
 #include "compiler/SourceCursor.h"
 
 namespace vst {
@@ -34,10 +35,14 @@ int StrClass::parse(SourceCursor& cursor, IWriteStream& stream) {
 // included, except that a doubled quote stands for one quote. The text is
 // written piece by piece, each piece ending with the first quote of a pair.
 int StrClass::parseQuoted(SourceCursor& cursor, IWriteStream& stream) {
+    const char* opening = cursor.pos;
     ++cursor.pos;  // the opening quote
     for (;;) {
         const char* quote = std::strchr(cursor.pos, '"');
-        if (!quote) return 0;
+        if (!quote)
+            return refuseValue(cursor, opening, [] {
+                return std::string("the quoted text has no closing quote");
+            });
         if (quote[1] != '"') {
             writeRange(stream, cursor.pos, quote);
             cursor.pos = quote + 1;
@@ -46,7 +51,11 @@ int StrClass::parseQuoted(SourceCursor& cursor, IWriteStream& stream) {
         writeRange(stream, cursor.pos, quote + 1);
         cursor.pos = quote + 2;
     }
-    if (!isDelimiter(cursor.peek())) return 0;
+    if (!isDelimiter(cursor.peek()))
+        return refuseValue(cursor, cursor.pos, [&] {
+            return "the closing quote must be followed by a blank, '/', '>' or another delimiter, not " +
+                   describeFound(cursor.pos) + " (a quote inside quotes is written twice: \"\")";
+        });
     stream.writeData(&kNul, 1);
     return 1;
 }

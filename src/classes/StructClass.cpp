@@ -1,5 +1,6 @@
 #include "classes/StructClass.h"
 
+#include "classes/ValueRefusals.h"
 #include "compiler/SourceCursor.h"
 
 namespace vst {
@@ -10,22 +11,21 @@ void StructClass::addMember(ChunkParam* member) { members.append(member); }
 
 int StructClass::parse(SourceCursor& cursor, IWriteStream& stream) {
     ValueDepthGuard depth(cursor);
-    if (!depth.entered()) return 0;
-
+    if (!depth.entered()) return refuseTooDeep(cursor);
     cursor.skipWhitespace();
-    if (cursor.peek() != '{') return 0;
-    ++cursor.pos;
+    if (!cursor.testNext('{')) return refuseBrace(cursor, "structure", className);
     if (!members.first()) {
         cursor.skipWhitespace();
-        if (cursor.peek() != '}') return 0;
-        ++cursor.pos;
+        if (!cursor.testNext('}')) return refuseSeparator(cursor, "structure", className, "'}' (it has no members)");
         return 1;
     }
     for (const ChunkParam* member = members.first(); member; member = member->next.get()) {
         if (!member->valueClass || !member->valueClass->parse(cursor, stream)) return 0;
         cursor.skipWhitespace();
-        if (cursor.peek() != (member->next ? ',' : '}')) return 0;
-        ++cursor.pos;
+        if (!cursor.testNext(member->next ? ',' : '}'))
+            return refuseSeparator(cursor, "structure", className,
+                                   member->next ? "',' after member '" + member->name + "'"
+                                                : "'}' after its last member '" + member->name + "'");
     }
     return 1;
 }

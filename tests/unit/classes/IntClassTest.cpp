@@ -150,10 +150,12 @@ TEST(IntClassParse, HexadecimalInSignedClasses) {
         {"short", "0x10000", nullptr},
         {"sbyte", "0x100", nullptr},
         {"int", "0x100000000", nullptr},
-        // Beyond 64 bits: the accumulator would wrap to a small value.
-        {"long", "0x10000000000000000", nullptr},
-        {"sbyte", "0x10000000000000001", nullptr},
-        {"int", "0x100000000000000000000000F", nullptr},
+        // Beyond 64 bits the digits are taken modulo 2^64, and only what the
+        // accumulator holds is tested against the width (with a warning).
+        {"long", "0x10000000000000000", "00 00 00 00 00 00 00 00"},
+        {"sbyte", "0x10000000000000001", "01"},
+        {"int", "0x100000000000000000000000F", "0F 00 00 00"},
+        {"sbyte", "0x10000000000000100", nullptr},
     };
     for (const ParseCase& c : cases) checkParse(classes, c);
 }

@@ -206,7 +206,10 @@ int readChunkEnd(CompilerContext& context, SourceCursor& cursor, const ChunkDef&
     while (!isDelimiter(*after)) ++after;
     while (isWhitespace(*after)) ++after;
     reportAt(context, Msg::TooManyParams, cursor.pos,
-             {def.name, std::to_string(count), describeFound(cursor.pos)},
+             {def.name,
+              count == 0 ? std::string("no parameters")
+                         : std::to_string(count) + (count == 1 ? " parameter" : " parameters"),
+              describeFound(cursor.pos)},
              {{nullptr, *after == '=' ? "" : quoteHint(element.lastValue, valueEnd)},
               {nullptr, paramListNote(def)}});
     return ParseError;

@@ -69,7 +69,7 @@ inline constexpr MessageText kMessages[] = {
     {" wrong param format ", "invalid value {} for parameter '{}' (class '{}')"},
     {" / found, but chunk isnt terminated", "expected '>' after '/' to end chunk '{}', found {}"},
     {" end of chunk expected ", "chunk '{}' is not closed: the text ends before its closing tag"},
-    {" end of chunk expected ", "chunk '{}' has {} parameter(s); expected '/>' or '>', found {}"},
+    {" end of chunk expected ", "chunk '{}' takes {}; expected '/>' or '>' here, found {}"},
     {"chunks nested too deeply", "chunks nest more than {} levels deep"},
     {"output too large", "the output is larger than a chunk can hold (4 GiB)"},
     {nullptr, "closing tag {} has no open chunk to close"},

@@ -104,7 +104,9 @@ bool IntClass::parseDecimal(SourceCursor& cursor, std::uint64_t& value, const ch
     const char* digits = p;
     while (*p >= '0' && *p <= '9') {
         const std::uint64_t digit = static_cast<std::uint64_t>(*p - '0');
-        if (accumulator > (~std::uint64_t{0} - digit) / 10) overflow = true;
+        // 2^64 - 1 is 1844674407370955161 * 10 + 5.
+        constexpr std::uint64_t kTenth = 1844674407370955161u;
+        if (accumulator > kTenth || (accumulator == kTenth && digit > 5)) overflow = true;
         accumulator = accumulator * 10 + digit;
         ++p;
     }

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 #include "chunks/NodeKinds.h"
 #include "chunks/NodeList.h"
@@ -31,8 +31,20 @@ private:
     // object has one already (the node went in front of it).
     void enter(ListNode* node, bool first);
     void rebuild();
+    // The slot that holds the object's entry, or the empty slot where it
+    // belongs.
+    std::size_t slotOf(const IUnknown* object) const;
 
-    std::unordered_map<const IUnknown*, ObjectRefNode*> byObject_;
+    // An open-addressing table of entries keyed by their object: a power of
+    // two of slots, at most half of them used, none allocated per object.
+    // Entries are never taken out one by one (remove rebuilds the table).
+    struct Slot {
+        const IUnknown* object;  // none: the slot is empty
+        ObjectRefNode* entry;
+    };
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+    unsigned shift_ = 64;  // 64 - log2(number of slots)
 };
 
 }  // namespace vst

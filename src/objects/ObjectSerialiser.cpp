@@ -14,6 +14,7 @@
 // when it completes, and the suspended frame goes on from where it stopped.
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "chunks/LittleEndian.h"
@@ -216,7 +217,10 @@ private:
     void writeNamedValues(IHostObject* object);
 
     TBWriteStream& stream_;
-    std::vector<Frame> frames_;
+    // A deque grows by blocks and never moves its frames: a chain of a
+    // million objects neither copies its frames nor touches their memory
+    // twice.
+    std::deque<Frame> frames_;
     // Copies of the records whose referenced objects are being written, one
     // per suspended frame that waits for such an id, innermost last.
     std::vector<RecordCopy> records_;

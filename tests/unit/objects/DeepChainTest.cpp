@@ -6,8 +6,7 @@
 // The chains are written on a thread with a small stack, which a writer that
 // used native stack for every level would overflow within a few hundred
 // levels. VST_CHAIN_LENGTH sets the length of the longest chain (for
-// instance 100000 to time it); writing nested chunks costs time quadratic in
-// the depth, so the default stays modest.
+// instance 1000000 to time it); writing costs time linear in the length.
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -139,7 +138,7 @@ void onStackOf(std::size_t bytes, const std::function<void()>& body) {
 constexpr std::size_t kSmallStack = 256 * 1024;
 // Each longer than the default native stack held when nesting was recursive.
 constexpr std::size_t kKindChain = 5000;
-constexpr std::size_t kMixedChain = 20000;
+constexpr std::size_t kMixedChain = 100000;
 
 std::size_t mixedChainLength() {
     const char* text = std::getenv("VST_CHAIN_LENGTH");

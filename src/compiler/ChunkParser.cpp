@@ -6,7 +6,7 @@
 // the output stream anyway, so the parser only keeps a record of each chunk
 // it has opened itself (for diagnostics) and reads their children in a loop:
 // nesting needs no more stack than a flat text. Nesting is bounded by
-// kMaxChunkDepth.
+// maxChunkDepth.
 //
 // Messages come from the table in Messages.h; their text is built only when
 // one is reported.
@@ -305,8 +305,8 @@ int CompilerContext::parseChunk(SourceCursor& source) {
         const int result = readElement(*this, source, element);
         if (result == ParseError) return ParseError;
         if (element.opened) {
-            if (openChunks.size() >= kMaxChunkDepth) {
-                reportAt(*this, Msg::NestedTooDeeply, element.start, {std::to_string(kMaxChunkDepth)});
+            if (openChunks.size() >= maxChunkDepth) {
+                reportAt(*this, Msg::NestedTooDeeply, element.start, {std::to_string(maxChunkDepth)});
                 return ParseError;
             }
             openChunks.push_back(OpenChunk{element.name, element.length, source.pos - 1});

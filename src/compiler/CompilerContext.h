@@ -21,11 +21,12 @@ class ClassRegistry;
 class IWriteStream;
 class SyntaxModuleLoader;
 
-// How deeply chunks may nest in a source. Closing a chunk copies its whole
-// serialised subtree into its parent, so the cost of a nesting grows with the
-// square of its depth; beyond this bound the compilation stops with a
-// diagnostic instead of running for hours.
-constexpr std::size_t kMaxChunkDepth = 10000;
+// How deeply chunks may nest in a source. A level costs the same at any
+// depth; while open it holds the parser's record of it, the writer's offset
+// of its header and at least 6 bytes of output, some 34 bytes in all, so the
+// deepest nesting needs about 570 MiB. Beyond it the compilation stops with
+// a diagnostic.
+constexpr std::size_t kMaxChunkDepth = std::size_t{1} << 24;
 
 // A chunk whose children are being read: its name as written and where its
 // head ended (the '>'), for diagnostics about chunks left open.
@@ -99,6 +100,8 @@ public:
 
     // The chunks whose children are being read, outermost first.
     std::vector<OpenChunk> openChunks;
+    // The nesting bound of this compilation (tests lower it).
+    std::size_t maxChunkDepth = kMaxChunkDepth;
     // The first closing tag whose name differed from the chunk it closed,
     // and that chunk; none while every closing tag matched.
     const char* mismatchedCloseTag = nullptr;

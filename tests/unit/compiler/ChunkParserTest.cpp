@@ -189,7 +189,12 @@ INSTANTIATE_TEST_SUITE_P(Table, ParserError, ::testing::ValuesIn(kParserErrors),
                              return "case" + std::to_string(info.index);
                          });
 
-// Nesting is read in a loop, not by recursion, and bounded by kMaxChunkDepth.
+// Nesting is read in a loop, not by recursion, costs the same at any depth
+// and is bounded by maxChunkDepth. The bound is lowered here to 10000 levels
+// so that reaching it stays cheap.
+constexpr std::size_t kTestDepthBound = 10000;
+void lowerDepthBound(CompilerContext& context) { context.maxChunkDepth = kTestDepthBound; }
+
 std::string nestedSource(std::size_t depth, bool closed) {
     const std::string open = "<CHUNK_SYNTAX Id=1 Name=a>";
     std::string text;
@@ -200,21 +205,33 @@ std::string nestedSource(std::size_t depth, bool closed) {
     return text;
 }
 
+// Every level is a 6-byte header and the 4 bytes 01 00 61 00, wrapping the
+// levels below it: answers how many levels are not.
+std::size_t wrongLevels(const Bytes& bytes, std::size_t depth) {
+    std::size_t wrong = 0;
+    for (std::size_t level = 0; level < depth; ++level) {
+        const auto size = static_cast<std::uint32_t>((depth - level) * 10);
+        const Bytes expected = join({header(0x3101, size), {0x01, 0x00, 0x61, 0x00}});
+        if (!std::equal(expected.begin(), expected.end(), bytes.begin() + level * 10)) ++wrong;
+    }
+    return wrong;
+}
+
 TEST(DeepNesting, TheDeepestAllowedNestingCompilesToNestedChunks) {
-    constexpr std::size_t kDepth = kMaxChunkDepth;
+    constexpr std::size_t kDepth = kTestDepthBound;
+    const auto result = compileText(nestedSource(kDepth, true), lowerDepthBound);
+    ASSERT_TRUE(result.ok) << result.diagnostics;
+    ASSERT_EQ(result.bytes.size(), kDepth * 10);
+    EXPECT_EQ(wrongLevels(result.bytes, kDepth), 0u);
+}
+
+TEST(DeepNesting, AMillionLevelsCompileToNestedChunks) {
+    constexpr std::size_t kDepth = 1000000;
+    static_assert(kDepth < kMaxChunkDepth, "within the bound");
     const auto result = compileText(nestedSource(kDepth, true));
     ASSERT_TRUE(result.ok) << result.diagnostics;
-    // Every level is a 6-byte header and the 4 bytes 01 00 61 00, wrapping
-    // the levels below it.
     ASSERT_EQ(result.bytes.size(), kDepth * 10);
-    std::size_t wrongLevels = 0;
-    for (std::size_t level = 0; level < kDepth; ++level) {
-        const auto size = static_cast<std::uint32_t>((kDepth - level) * 10);
-        const Bytes expected = join({header(0x3101, size), {0x01, 0x00, 0x61, 0x00}});
-        if (!std::equal(expected.begin(), expected.end(), result.bytes.begin() + level * 10))
-            ++wrongLevels;
-    }
-    EXPECT_EQ(wrongLevels, 0u);
+    EXPECT_EQ(wrongLevels(result.bytes, kDepth), 0u);
 }
 
 TEST(DeepNesting, AMillionLevelsStopAtTheBoundWithItsLine) {
@@ -223,15 +240,15 @@ TEST(DeepNesting, AMillionLevelsStopAtTheBoundWithItsLine) {
     std::string text;
     for (std::size_t i = 0; i < 1000000; ++i) text += "<CHUNK_SYNTAX Id=1 Name=a>\n";
     for (std::size_t i = 0; i < 1000000; ++i) text += "</>";
-    const auto result = compileText(text);
+    const auto result = compileText(text, lowerDepthBound);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.diagnostics,
-              diagnostic(static_cast<int>(kMaxChunkDepth) + 2, "chunks nested too deeply"));
+              diagnostic(static_cast<int>(kTestDepthBound) + 2, "chunks nested too deeply"));
 }
 
 TEST(DeepNesting, OpenLevelsAtTheBoundReportTheMissingEnd) {
-    std::string text = nestedSource(kMaxChunkDepth, false) + "\n";
-    const auto result = compileText(text);
+    std::string text = nestedSource(kTestDepthBound, false) + "\n";
+    const auto result = compileText(text, lowerDepthBound);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.diagnostics, diagnostic(2, " end of chunk expected "));
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,11 @@ struct Compilation {
     int errorFlag = 0;
 };
 
-inline Compilation compileText(const std::string& text) {
+// `configure` may set the context up before it compiles.
+inline Compilation compileText(const std::string& text,
+                               const std::function<void(CompilerContext&)>& configure = {}) {
     CompilerContext context;
+    if (configure) configure(context);
     DiagnosticsCapture capture(context);
     const std::uint8_t* start = nullptr;
     std::uint32_t length = 0;

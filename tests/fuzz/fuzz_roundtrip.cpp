@@ -1,0 +1,245 @@
+// Parse, format, parse again, for every kind of value class: the first byte
+// of the input picks a class from a registry that holds the built-in classes
+// and module classes of every kind, the rest is the value text. When the
+// text parses, format must read exactly the bytes written, and the text it
+// gives must parse back to the same bytes. A mismatch that knownMismatch()
+// explains is one of the recorded faults of format (below) and is let pass;
+// any other is a finding.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "chunks/TBWriteStream.h"
+#include "classes/AliasClass.h"
+#include "classes/ArrayClass.h"
+#include "classes/ClassRegistry.h"
+#include "classes/EnumClass.h"
+#include "classes/IntClass.h"
+#include "classes/LPDataClass.h"
+#include "classes/RawClass.h"
+#include "classes/RealClass.h"
+#include "classes/StrClass.h"
+#include "classes/StructClass.h"
+#include "compiler/ChunkDef.h"
+#include "compiler/SourceCursor.h"
+#include "platform/Platform.h"
+
+namespace {
+
+using vst::fuzz::Bytes;
+
+// The built-in classes and module classes of every kind, several shapes each.
+struct Classes {
+    vst::CompilerContext context;  // the raw class finds its classes here
+    std::vector<vst::ValueClass*> all;
+
+    Classes() {
+        context.registry = std::make_unique<vst::ClassRegistry>();
+        add(new vst::StrClass());
+        add(new vst::IntClass("int", 4, 1, 0));
+        add(new vst::IntClass("short", 2, 1, 0));
+        add(new vst::IntClass("uint", 4, 0, 0));
+        add(new vst::IntClass("ushort", 2, 0, 0));
+        add(new vst::IntClass("byte", 1, 0, 0));
+        add(new vst::IntClass("sbyte", 1, 1, 0));
+        add(new vst::RealClass(0));
+        add(new vst::RealClass(1));
+        add(new vst::LPDataClass());
+        add(new vst::RawClass(context));
+        enumOf("colour", 4, {{"RED", 0}, {"GREEN", 1}, {"BLUE", -1}, {"GREENISH", 7}});
+        enumOf("tiny", 1, {{"MINUS", -1}, {"PLUS", 1}, {"ZERO", 0}});
+        enumOf("wide", 2, {{"LOW", -32768}, {"HIGH", 32767}});
+        structOf("xy", {"int", "short"});
+        structOf("words", {"str", "str"});
+        structOf("outer", {"int", "xy"});
+        array("bytes3", "byte", 3);
+        structOf("mixed", {"colour", "bytes3", "double", "LPData", "float"});
+        array("pair", "byte", 2);
+        array("pairs", "pair", 2);
+        array("points", "xy", 2);
+        array("blobs", "LPData", 3);
+        array("reals", "double", 2);
+        array("names", "str", 2);
+        structOf("empty", {});
+        array("none", "byte", 0);
+        array("empties", "empty", 2);
+        add(new vst::AliasClass("dword", find("uint")));
+        add(new vst::AliasClass("point", find("xy")));
+        add(new vst::AliasClass("pt", find("point")));
+        structOf("deep", {"pt", "names", "tiny", "wide", "sbyte", "ushort"});
+    }
+    vst::ValueClass* find(const char* name) { return context.registry->findClass(name); }
+    template <class T>
+    T* add(T* cls) {
+        context.registry->addClass(cls);
+        all.push_back(cls);
+        return cls;
+    }
+    void enumOf(const char* name, std::int32_t width,
+                std::initializer_list<std::pair<const char*, std::int32_t>> items) {
+        vst::EnumClass* e = add(new vst::EnumClass(name, width));
+        for (const auto& item : items) e->addEnumerator(item.first, item.second);
+    }
+    void structOf(const char* name, std::initializer_list<const char*> members) {
+        vst::StructClass* s = add(new vst::StructClass(name));
+        for (const char* m : members) s->addMember(new vst::ChunkParam(m, find(m)));
+    }
+    void array(const char* name, const char* element, std::int32_t count) {
+        add(new vst::ArrayClass(name, find(element), count));
+    }
+};
+
+// The value's bytes, or none when the text does not parse; `rest` is the
+// character the cursor stopped on.
+bool parse(vst::ValueClass& cls, const char* text, Bytes& bytes, char& rest) {
+    auto* stream = new vst::TBWriteStream();
+    stream->AddRef();
+    stream->setFlags(0);
+    stream->start(0xFFFF);
+    vst::SourceCursor cursor(text);
+    const bool ok = cls.parse(cursor, *stream) != 0;
+    rest = *cursor.pos;
+    std::uint32_t length = 0;
+    std::uint8_t* block = stream->finish(&length);
+    if (block) bytes.assign(block + 6, block + length);
+    vst::platform::fixedFree(block);
+    stream->Release();
+    return ok && block;
+}
+
+// --- the recorded faults of format ------------------------------------------
+//
+// Each entry names one kind of leaf value that format does not write so that
+// it reads back; knownMismatch() walks the bytes of a value by the structure
+// of its class and answers whether any leaf is of a recorded kind. When format
+// is mended for a kind, its entry is removed here, and from then on such a
+// mismatch is a finding.
+
+// A str holding a delimiter of bare values, a quote or a line end is written
+// bare: `a b` reads back as `a`, `"` does not read at all, and `a,b` inside
+// braces reads as two values.
+bool strNeedsQuotes(const char* s) { return std::strpbrk(s, " \t\r\n=>/,{}\"") != nullptr; }
+// A double is written with 12 significant digits, fewer than some values
+// need to read back to the same bits.
+bool doubleNeedsMoreDigits(double v) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.12g", v);
+    return std::isfinite(v) && std::strtod(text, nullptr) != v;
+}
+// An infinity (a real too large for its class) is written as inf, which no
+// class reads.
+bool isInfinite(double v) { return std::isinf(v); }
+
+struct Leaf {
+    const char* str = nullptr;  // the text of a str leaf
+    bool real = false;          // a float or double leaf
+    double value = 0;
+};
+struct KnownKind {
+    const char* what;
+    bool (*applies)(const Leaf&);
+};
+const KnownKind kKnownKinds[] = {
+    {"str holding a delimiter or quote", [](const Leaf& l) { return l.str && strNeedsQuotes(l.str); }},
+    {"double beyond 12 digits", [](const Leaf& l) { return l.real && doubleNeedsMoreDigits(l.value); }},
+    {"infinity", [](const Leaf& l) { return l.real && isInfinite(l.value); }},
+};
+
+bool leafIsKnown(const Leaf& leaf) {
+    for (const KnownKind& kind : kKnownKinds)
+        if (kind.applies(leaf)) return true;
+    return false;
+}
+
+// Walks one value of the class at `pos` (inside [pos, end)); true when a
+// leaf of a recorded kind is met. Class shapes here are small and fixed, so
+// recursion is bounded by the registry above.
+bool knownIn(const vst::ValueClass* cls, const std::uint8_t*& pos, const std::uint8_t* end) {
+    auto take = [&](std::size_t n) {
+        if (static_cast<std::size_t>(end - pos) < n) vst::fuzz::finding("value shorter than its class");
+        const std::uint8_t* at = pos;
+        pos += n;
+        return at;
+    };
+    if (auto* alias = dynamic_cast<const vst::AliasClass*>(cls)) return knownIn(alias->target, pos, end);
+    if (auto* array = dynamic_cast<const vst::ArrayClass*>(cls)) {
+        bool known = false;
+        for (std::int32_t i = 0; i < array->count; ++i) known |= knownIn(array->elementClass, pos, end);
+        return known;
+    }
+    if (auto* structure = dynamic_cast<const vst::StructClass*>(cls)) {
+        bool known = false;
+        for (const vst::ChunkParam* m = structure->members.first(); m; m = m->next.get())
+            known |= knownIn(m->valueClass, pos, end);
+        return known;
+    }
+    Leaf leaf;
+    if (auto* real = dynamic_cast<const vst::RealClass*>(cls)) {
+        leaf.real = true;
+        if (real->isDouble) {
+            std::memcpy(&leaf.value, take(8), 8);
+        } else {
+            float single;
+            std::memcpy(&single, take(4), 4);
+            leaf.value = single;
+        }
+    } else if (dynamic_cast<const vst::StrClass*>(cls)) {
+        const auto* nul = static_cast<const std::uint8_t*>(std::memchr(pos, 0, end - pos));
+        if (!nul) vst::fuzz::finding("str without its NUL");
+        leaf.str = reinterpret_cast<const char*>(take(nul - pos + 1));
+    } else if (dynamic_cast<const vst::LPDataClass*>(cls)) {
+        std::uint32_t length;
+        std::memcpy(&length, take(4), 4);
+        take(length);
+    } else if (auto* e = dynamic_cast<const vst::EnumClass*>(cls)) {
+        take(static_cast<std::size_t>(e->valueSize));
+    } else if (auto* i = dynamic_cast<const vst::IntClass*>(cls)) {
+        take(static_cast<std::size_t>(i->size));
+    }
+    return leafIsKnown(leaf);
+}
+
+bool knownMismatch(const vst::ValueClass& cls, const Bytes& bytes) {
+    const std::uint8_t* pos = bytes.data();
+    return knownIn(&cls, pos, bytes.data() + bytes.size());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Classes classes;
+    if (size < 1) return 0;
+    vst::ValueClass& cls = *classes.all[data[0] % classes.all.size()];
+    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    Bytes first;
+    char rest;
+    if (!parse(cls, text.c_str(), first, rest)) return 0;
+
+    // The raw class keeps no class in its bytes, so it cannot format them.
+    if (dynamic_cast<vst::RawClass*>(&cls)) return 0;
+
+    // Padding behind the value keeps a faulty over-read inside the buffer.
+    Bytes padded(first);
+    padded.resize(first.size() + 16, 0);
+    const std::uint8_t* pos = padded.data();
+    const char* formatted = nullptr;
+    if (!cls.format(pos, formatted) || !formatted) vst::fuzz::finding("format refused parsed bytes");
+    if (static_cast<std::size_t>(pos - padded.data()) != first.size())
+        vst::fuzz::finding("format read other than the bytes of one value");
+    const std::string again = formatted;  // the class keeps its text only until its next format
+
+    Bytes second;
+    const bool ok = parse(cls, again.c_str(), second, rest);
+    if (ok && second == first && rest == '\0') return 0;
+    if (knownMismatch(cls, first)) return 0;
+    std::fprintf(stderr, "class %s: \"%s\" formats as \"%s\"\n", cls.name(), text.c_str(), again.c_str());
+    vst::fuzz::finding("formatted value does not read back to the same bytes");
+}

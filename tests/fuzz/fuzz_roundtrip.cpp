@@ -2,14 +2,11 @@
 // of the input picks a class from a registry that holds the built-in classes
 // and module classes of every kind, the rest is the value text. When the
 // text parses, format must read exactly the bytes written, and the text it
-// gives must parse back to the same bytes. A mismatch that knownMismatch()
-// explains is one of the recorded faults of format (below) and is let pass;
-// any other is a finding.
-#include <cmath>
+// gives must parse back to the same bytes, the whole text being one value.
+// Every mismatch is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -114,103 +111,6 @@ bool parse(vst::ValueClass& cls, const char* text, Bytes& bytes, char& rest) {
     return ok && block;
 }
 
-// --- the recorded faults of format ------------------------------------------
-//
-// Each entry names one kind of leaf value that format does not write so that
-// it reads back; knownMismatch() walks the bytes of a value by the structure
-// of its class and answers whether any leaf is of a recorded kind. When format
-// is mended for a kind, its entry is removed here, and from then on such a
-// mismatch is a finding.
-
-// A str holding a delimiter of bare values, a quote or a line end is written
-// bare: `a b` reads back as `a`, `"` does not read at all, and `a,b` inside
-// braces reads as two values.
-bool strNeedsQuotes(const char* s) { return std::strpbrk(s, " \t\r\n=>/,{}\"") != nullptr; }
-// A double is written with 12 significant digits, fewer than some values
-// need to read back to the same bits.
-bool doubleNeedsMoreDigits(double v) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.12g", v);
-    return std::isfinite(v) && std::strtod(text, nullptr) != v;
-}
-// An infinity (a real too large for its class) is written as inf, which no
-// class reads.
-bool isInfinite(double v) { return std::isinf(v); }
-
-struct Leaf {
-    const char* str = nullptr;  // the text of a str leaf
-    bool real = false;          // a float or double leaf
-    double value = 0;
-};
-struct KnownKind {
-    const char* what;
-    bool (*applies)(const Leaf&);
-};
-const KnownKind kKnownKinds[] = {
-    {"str holding a delimiter or quote", [](const Leaf& l) { return l.str && strNeedsQuotes(l.str); }},
-    {"double beyond 12 digits", [](const Leaf& l) { return l.real && doubleNeedsMoreDigits(l.value); }},
-    {"infinity", [](const Leaf& l) { return l.real && isInfinite(l.value); }},
-};
-
-bool leafIsKnown(const Leaf& leaf) {
-    for (const KnownKind& kind : kKnownKinds)
-        if (kind.applies(leaf)) return true;
-    return false;
-}
-
-// Walks one value of the class at `pos` (inside [pos, end)); true when a
-// leaf of a recorded kind is met. Class shapes here are small and fixed, so
-// recursion is bounded by the registry above.
-bool knownIn(const vst::ValueClass* cls, const std::uint8_t*& pos, const std::uint8_t* end) {
-    auto take = [&](std::size_t n) {
-        if (static_cast<std::size_t>(end - pos) < n) vst::fuzz::finding("value shorter than its class");
-        const std::uint8_t* at = pos;
-        pos += n;
-        return at;
-    };
-    if (auto* alias = dynamic_cast<const vst::AliasClass*>(cls)) return knownIn(alias->target, pos, end);
-    if (auto* array = dynamic_cast<const vst::ArrayClass*>(cls)) {
-        bool known = false;
-        for (std::int32_t i = 0; i < array->count; ++i) known |= knownIn(array->elementClass, pos, end);
-        return known;
-    }
-    if (auto* structure = dynamic_cast<const vst::StructClass*>(cls)) {
-        bool known = false;
-        for (const vst::ChunkParam* m = structure->members.first(); m; m = m->next.get())
-            known |= knownIn(m->valueClass, pos, end);
-        return known;
-    }
-    Leaf leaf;
-    if (auto* real = dynamic_cast<const vst::RealClass*>(cls)) {
-        leaf.real = true;
-        if (real->isDouble) {
-            std::memcpy(&leaf.value, take(8), 8);
-        } else {
-            float single;
-            std::memcpy(&single, take(4), 4);
-            leaf.value = single;
-        }
-    } else if (dynamic_cast<const vst::StrClass*>(cls)) {
-        const auto* nul = static_cast<const std::uint8_t*>(std::memchr(pos, 0, end - pos));
-        if (!nul) vst::fuzz::finding("str without its NUL");
-        leaf.str = reinterpret_cast<const char*>(take(nul - pos + 1));
-    } else if (dynamic_cast<const vst::LPDataClass*>(cls)) {
-        std::uint32_t length;
-        std::memcpy(&length, take(4), 4);
-        take(length);
-    } else if (auto* e = dynamic_cast<const vst::EnumClass*>(cls)) {
-        take(static_cast<std::size_t>(e->valueSize));
-    } else if (auto* i = dynamic_cast<const vst::IntClass*>(cls)) {
-        take(static_cast<std::size_t>(i->size));
-    }
-    return leafIsKnown(leaf);
-}
-
-bool knownMismatch(const vst::ValueClass& cls, const Bytes& bytes) {
-    const std::uint8_t* pos = bytes.data();
-    return knownIn(&cls, pos, bytes.data() + bytes.size());
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -239,7 +139,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Bytes second;
     const bool ok = parse(cls, again.c_str(), second, rest);
     if (ok && second == first && rest == '\0') return 0;
-    if (knownMismatch(cls, first)) return 0;
     std::fprintf(stderr, "class %s: \"%s\" formats as \"%s\"\n", cls.name(), text.c_str(), again.c_str());
     vst::fuzz::finding("formatted value does not read back to the same bytes");
 }

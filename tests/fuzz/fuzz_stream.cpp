@@ -4,8 +4,8 @@
 // counting the 6 header bytes, then its data and child chunks in writing
 // order. The model also states what the stream does outside the usual order:
 // chunk operations without a tree do nothing, endChunk on the root does
-// nothing, finish without a tree gives nothing and leaves the length alone,
-// finish with a chunk open gives nothing and length 0 and ends the tree.
+// nothing, finish without a tree gives nothing and length 0, finish with a
+// chunk open gives nothing and length 0 and ends the tree.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -77,7 +77,7 @@ void finishBoth(vst::TBWriteStream& stream, Model& model) {
     Bytes expected;
     const bool hadTree = model.finish(expected);
     if (!hadTree) {
-        if (block || length != 0xDEADBEEF) vst::fuzz::finding("finish without a tree gave something");
+        if (block || length != 0) vst::fuzz::finding("finish without a tree gave something");
         return;
     }
     if (expected.empty()) {

@@ -12,21 +12,12 @@
 #include "classes/AliasClass.h"
 #include "classes/ClassRegistry.h"
 #include "compiler/CompilerContext.h"
+#include "syntax/ModuleBytes.h"
 #include "syntax/SyntaxModuleLoader.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void put16(Bytes& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void put32(Bytes& out, std::uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
+using vst::test::Bytes;
 
 // N CALIAS chunks. `chained`: each alias renames the one before it (found at
 // the front of the registry); otherwise each renames the built-in int, the
@@ -38,12 +29,9 @@ Bytes aliasModule(std::int64_t count, bool chained) {
     for (std::int64_t i = 0; i < count; ++i) {
         const std::string name = "Alias" + std::to_string(i);
         const std::string& target = chained ? previous : std::string("int");
-        put16(module, 0x3109);
-        put32(module, static_cast<std::uint32_t>(6 + target.size() + 1 + name.size() + 1));
-        module.insert(module.end(), target.begin(), target.end());
-        module.push_back(0);
-        module.insert(module.end(), name.begin(), name.end());
-        module.push_back(0);
+        const Bytes alias = vst::test::chunk(
+            0x3109, {vst::test::str(target.c_str()), vst::test::str(name.c_str())});
+        module.insert(module.end(), alias.begin(), alias.end());
         previous = name;
     }
     return module;

@@ -3,6 +3,7 @@
 // compiled output is a sequence of whole chunks.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +30,11 @@ using Bytes = std::vector<std::uint8_t>;
 // Diagnostics of fuzzed compilations go nowhere: only crashes and broken
 // properties are of interest, and printing would dominate the run time.
 inline std::FILE* quiet() {
-    static std::FILE* sink = std::fopen("/dev/null", "w");
+    static std::FILE* sink = [] {
+        std::FILE* file = std::fopen("/dev/null", "w");
+        if (!file) file = std::fopen("NUL", "w");
+        return file ? file : std::tmpfile();
+    }();
     return sink;
 }
 
@@ -66,7 +71,8 @@ inline std::string readText(const std::string& path) {
 // Writes the bytes under the name through a temporary file and a rename, so
 // that parallel fuzzing jobs in one directory never read a half-written file.
 inline void writeFileAtomically(const std::string& path, const Bytes& bytes) {
-    const std::string temporary = path + ".tmp" + std::to_string(std::rand());
+    const std::string temporary =
+        path + ".tmp" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()),

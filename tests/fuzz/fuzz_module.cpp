@@ -4,9 +4,8 @@
 // ClassSamples.h); a second compilation loads the same bytes from a file
 // with !loadsyntax and compiles those elements against them. Modules can
 // include the vocabularies of FuzzSupport.h.
-#include <unistd.h>
-
 #include <cstddef>
+#include <chrono>
 #include <cstdio>
 #include <cstdint>
 #include <string>
@@ -49,7 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // One file per process, so that parallel jobs in one directory do not
     // overwrite each other's; removed when the process ends normally.
     static const struct ModuleFile {
-        std::string name = "fuzzed-" + std::to_string(getpid()) + ".cvsb";
+        std::string name = "fuzzed-" +
+                           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
+                           ".cvsb";
         ~ModuleFile() { std::remove(name.c_str()); }
     } moduleFile;
     const std::string& file = moduleFile.name;

@@ -15,27 +15,15 @@
 #include "FuzzSupport.h"
 #include "chunks/TBWriteStream.h"
 #include "platform/Platform.h"
+#include "syntax/ModuleBytes.h"
 
 namespace {
 
 using vst::fuzz::Bytes;
 
-void put16(Bytes& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(Bytes& out, std::uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
 // A serialised chunk of the id holding the payload.
 Bytes chunkOf(std::uint32_t id, const Bytes& payload) {
-    Bytes out;
-    put16(out, id & 0xFFFF);
-    put32(out, static_cast<std::uint32_t>(payload.size() + 6));
-    out.insert(out.end(), payload.begin(), payload.end());
-    return out;
+    return vst::test::chunk(static_cast<std::uint16_t>(id), {payload});
 }
 
 // The open chunks from the root inwards, each with what was written into it.
@@ -121,9 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 4: {
             const auto value = static_cast<std::int32_t>(in.u32());
             api.writeInt(value);
-            Bytes bytes;
-            put32(bytes, static_cast<std::uint32_t>(value));
-            model.write(bytes);
+            model.write(vst::test::i32(value));
             break;
         }
         case 5: {

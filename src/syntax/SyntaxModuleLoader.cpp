@@ -301,8 +301,10 @@ void SyntaxModuleLoader::onInclude(Fields& fields) {
     }
     ++includeCount_;
 
-    const Frame& includer = frames_.back();
-    const ModuleLocation where = findModule(fileName, directoryOf(includer.path), searchDirs_);
+    // Taken now: walking the included file adds to frames_.
+    const std::uint8_t* includerData = frames_.back().data;
+    const ModuleLocation where =
+        findModule(fileName, directoryOf(frames_.back().path), searchDirs_);
     // The same file under another spelling is the same file.
     if (where.found()) {
         for (const Frame& frame : frames_) {
@@ -336,7 +338,7 @@ void SyntaxModuleLoader::onInclude(Fields& fields) {
             reportBudget(fileName, placeOf(at));
             return;
         }
-        const std::int64_t includedAt = at - includer.data;
+        const std::int64_t includedAt = at - includerData;
         // The name points into the including buffer, which outlives this walk.
         ++includeDepth_;
         walkFile(Frame{fileName, where.path, where.identity,

@@ -1,30 +1,39 @@
 #!/usr/bin/env bash
-# Compile throughput of the Release vst_c on generated sources.
+# Compile speed and memory of the Release vst_c on generated sources, against
+# the speed limit of the job: hand_translator, a translator written by hand
+# for exactly these sources, which writes the same bytes the same way
+# (temporary file, fsync, rename). One run prints:
+#   - per kind of source: both median wall times, their ratio (vst_c over
+#     the translator), vst_c's peak memory against source + output + 16 MiB,
+#     and what the destination's fsync costs the translator;
+#   - depth: 10 MB of data inside 1,000 nested chunks against the same data
+#     flat, and 1,000,000 nested chunks against a flat source of the same size;
+#   - objects: object_bench's time per object for 1,000 and 1,000,000 objects,
+#     as a chain and as a wide tree.
 #
 #   bench/compile_throughput.sh [SIZE_MB]
 #
-# Generates two Vestra sources of at least SIZE_MB megabytes (default 64;
-# 1 MB = 10^6 bytes), compiles each RUNS times with the Release build and
-# reports the best wall-clock time as MB/s of source text, with the peak
-# resident memory of the compiler process.
+# Sources of at least SIZE_MB megabytes (default 64; 1 MB = 10^6 bytes):
 #   core   - the built-in vocabulary only: CHUNK_SYNTAX and CPARAM chunks,
 #            nested, with hexadecimal and decimal ids, quoted and unquoted
 #            names, named and positional parameters, comments.
-#   loaded - a syntax module compiled first and loaded with !loadsyntax, then
-#            data chunks with int, float, double, byte, short, str and LPData
-#            values, nested in groups, with comments and !raw values.
+#   loaded - a syntax module compiled first (with an enumeration, a structure
+#            and an array, written with the bundled vocabulary) and loaded with
+#            !loadsyntax, then data chunks with int, float, double, byte,
+#            short, str, LPData, enumeration, structure and array values,
+#            nested in groups, with comments and !raw values.
 #
 # Environment:
 #   BUILD_DIR  Release build directory (default: <source>/build/bench-release);
 #              configured and built here if needed.
-#   RUNS       compilations per source (default 3).
+#   RUNS       runs of each program per source; medians are reported (default 5).
 #   WORK_DIR   where the generated files go (default: a fresh temporary
 #              directory, removed at the end unless KEEP=1).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 size_mb=${1:-64}
-runs=${RUNS:-3}
+runs=${RUNS:-5}
 build_dir=${BUILD_DIR:-$root/build/bench-release}
 
 if ! [[ $size_mb =~ ^[0-9]+$ ]] || [ "$size_mb" -lt 1 ]; then
@@ -34,9 +43,16 @@ fi
 
 echo "== building the Release vst_c in $build_dir"
 cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
-    -DVST_BUILD_TESTS=OFF -DVST_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build_dir" --target vst_c -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+    -DVST_BUILD_TESTS=OFF -DVST_BUILD_BENCHMARKS=ON >/dev/null
+targets="vst_c vst_vocab hand_translator"
+if cmake --build "$build_dir" --target help 2>/dev/null | grep -q object_bench; then
+    targets="$targets object_bench"
+fi
+# shellcheck disable=SC2086
+cmake --build "$build_dir" --target $targets -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 vst_c=$build_dir/vst_c
+translator=$build_dir/bench/hand_translator
+object_bench=$build_dir/bench/object_bench
 
 if [ -n "${WORK_DIR:-}" ]; then
     work=$WORK_DIR
@@ -72,7 +88,18 @@ generate_core() {
 
 generate_vocabulary() {
     cat <<'EOF'
+<!loadsyntax file=module.cvsb/>
 <!-- the data vocabulary of the loaded benchmark -->
+<CENUM Name=Shade>
+  <CENUMITEM Name=Red Value=0/>
+  <CENUMITEM Name=Green Value=1/>
+  <CENUMITEM Name=Blue Value=7/>
+</CENUM>
+<CSTRUCT Name=Span>
+  <CMEMBER Class=int Name=From/>
+  <CMEMBER Class=int Name=To/>
+</CSTRUCT>
+<CARRAY Name=Vec3 Class=float Count=3/>
 <CHUNK_SYNTAX Id=0x4001 Name=ITEM>
   <CPARAM Class=str Name=Name/>
   <CPARAM Class=int Name=Count/>
@@ -80,6 +107,9 @@ generate_vocabulary() {
   <CPARAM Class=double Name=Mass/>
   <CPARAM Class=byte Name=Flags/>
   <CPARAM Class=short Name=Delta/>
+  <CPARAM Class=Shade Name=Shade/>
+  <CPARAM Class=Span Name=Span/>
+  <CPARAM Class=Vec3 Name=At/>
   <CPARAM Class=LPData Name=Data/>
 </CHUNK_SYNTAX>
 <CHUNK_SYNTAX Id=0x4002 Name=GROUP>
@@ -94,11 +124,11 @@ generate_loaded() {
         written = 0
         for (i = 0; written < target; i++) {
             block = sprintf("<GROUP Name=\"group %d\">\n", i) \
-                sprintf("  <ITEM Name=item_%d Count=%d Scale=1.5 Mass=-2.25e-3 Flags=0x%02x Delta=-%d Data=00ff10ab/>\n", i, i, i % 256, i % 30000) \
+                sprintf("  <ITEM Name=item_%d Count=%d Scale=1.5 Mass=-2.25e-3 Flags=0x%02x Delta=-%d Shade=green Span={%d, %d} At={1.5, -2, %d.25} Data=00ff10ab/>\n", i, i, i % 256, i % 30000, i, i + 1, i % 100) \
                 "  <!-- a comment among the children -->\n" \
-                sprintf("  <ITEM =\"second item\" =-%d =0.125 =%d.5 =$7f =12 =deadbeef0102/>\n", i, i % 1000) \
+                sprintf("  <ITEM =\"second item\" =-%d =0.125 =%d.5 =$7f =12 =Blue ={-1,%d} ={0,0,0} =deadbeef0102/>\n", i, i % 1000, i) \
                 "  <!raw <int>42 <str>tail>\n" \
-                sprintf("  <item name=x count=%d scale=3 mass=1e-3 flags=1 delta=0 data=/>\n", i * 3) \
+                sprintf("  <item name=x count=%d scale=3 mass=1e-3 flags=1 delta=0 shade=RED span={ 0 , 0 } at={.5,1e-3,-0.5} data=/>\n", i * 3) \
                 "</GROUP>\n"
             printf "%s", block
             written += length(block)
@@ -106,7 +136,26 @@ generate_loaded() {
     }'
 }
 
+# Flat data of at least $1 bytes: one chunk per line.
+generate_flat_data() {
+    awk -v target="$1" 'BEGIN {
+        for (i = 0; written < target; i++) {
+            line = sprintf("<CPARAM Class=str Name=\"value number %07d of the flat data\"/>\n", i)
+            printf "%s", line
+            written += length(line)
+        }
+    }'
+}
+
+# The data of file $2 inside $1 chunks nested in each other.
+generate_nested() {
+    awk -v n="$1" 'BEGIN { for (i = 0; i < n; i++) printf "<CHUNK_SYNTAX Id=%d Name=level>\n", i % 65536 }'
+    cat "$2"
+    awk -v n="$1" 'BEGIN { for (i = 0; i < n; i++) printf "</>\n" }'
+}
+
 echo "== generating sources of at least $size_mb MB in $work"
+cp "$build_dir/vocab/module.cvsb" "$work/module.cvsb"
 generate_core >"$work/core.vst"
 generate_vocabulary >"$work/vocab.vst"
 (cd "$work" && "$vst_c" c vocab.vst vocab.cvsb)
@@ -115,43 +164,112 @@ generate_loaded >"$work/loaded.vst"
 have_time=0
 [ -x /usr/bin/time ] && have_time=1
 
-measure() {
-    local name=$1
-    local source=$work/$name.vst
-    local bytes best_ns="" peak_kb=0
-    bytes=$(wc -c <"$source")
+# Runs a command in the work directory; sets ran_ns (wall time) and ran_kb
+# (peak resident memory, 0 without /usr/bin/time).
+timed() {
+    local start end status=0
+    ran_kb=0
+    start=$(date +%s%N)
+    if [ "$have_time" = 1 ]; then
+        (cd "$work" && /usr/bin/time -f "%M" -o "$work/time.txt" "$@") || status=$?
+    else
+        (cd "$work" && "$@") || status=$?
+    fi
+    end=$(date +%s%N)
+    if [ "$status" != 0 ]; then
+        echo "failed with exit code $status: $*" >&2
+        exit 1
+    fi
+    [ "$have_time" = 1 ] && ran_kb=$(tail -n 1 "$work/time.txt")
+    ran_ns=$((end - start))
+}
+
+median() {
+    sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# vst_c against the translator on one source, the runs interleaved so that
+# both see the same machine; the translator also without its fsync.
+compare() {
+    local name=$1 bytes out_bytes peak=0 vst_times="" hand_times="" nosync_times=""
+    bytes=$(wc -c <"$work/$name.vst")
     for ((run = 1; run <= runs; run++)); do
-        local start end ns status=0
-        start=$(date +%s%N)
-        if [ "$have_time" = 1 ]; then
-            (cd "$work" && /usr/bin/time -f "%M" -o "$work/time.txt" "$vst_c" c "$name.vst" "$name.cvsb") || status=$?
-        else
-            (cd "$work" && "$vst_c" c "$name.vst" "$name.cvsb") || status=$?
-        fi
-        end=$(date +%s%N)
-        if [ "$status" != 0 ]; then
-            echo "vst_c failed on $name.vst with exit code $status" >&2
-            exit 1
-        fi
-        ns=$((end - start))
-        if [ -z "$best_ns" ] || [ "$ns" -lt "$best_ns" ]; then best_ns=$ns; fi
-        if [ "$have_time" = 1 ]; then
-            local kb
-            kb=$(tail -n 1 "$work/time.txt")
-            [ "$kb" -gt "$peak_kb" ] && peak_kb=$kb
-        fi
+        timed "$vst_c" c "$name.vst" "$name.cvsb"
+        vst_times+="$ran_ns"$'\n'
+        [ "$ran_kb" -gt "$peak" ] && peak=$ran_kb
+        timed "$translator" "$name.vst" "$name.hand.cvsb"
+        hand_times+="$ran_ns"$'\n'
+        timed "$translator" --no-fsync "$name.vst" "$name.nosync.cvsb"
+        nosync_times+="$ran_ns"$'\n'
     done
-    local out_bytes
+    if ! cmp -s "$work/$name.cvsb" "$work/$name.hand.cvsb"; then
+        echo "$name: vst_c and the translator wrote different bytes" >&2
+        exit 1
+    fi
     out_bytes=$(wc -c <"$work/$name.cvsb")
-    awk -v name="$name" -v b="$bytes" -v o="$out_bytes" -v ns="$best_ns" -v kb="$peak_kb" \
-        -v have="$have_time" -v runs="$runs" 'BEGIN {
-        s = ns / 1e9
-        peak = have == 1 ? sprintf("%.1f MiB", kb / 1024) : "n/a (no /usr/bin/time)"
-        printf "%-7s source %8.1f MB  output %8.1f MB  best of %d: %7.3f s  %8.1f MB/s  peak RSS %s\n",
-               name, b / 1e6, o / 1e6, runs, s, b / 1e6 / s, peak
+    local vst_ns hand_ns nosync_ns
+    vst_ns=$(printf '%s' "$vst_times" | median)
+    hand_ns=$(printf '%s' "$hand_times" | median)
+    nosync_ns=$(printf '%s' "$nosync_times" | median)
+    awk -v name="$name" -v b="$bytes" -v o="$out_bytes" -v v="$vst_ns" -v h="$hand_ns" \
+        -v n="$nosync_ns" -v kb="$peak" -v have="$have_time" 'BEGIN {
+        limit = (b + o) / 1048576 + 16
+        peak = have == 1 ? sprintf("%.1f MiB (limit %.1f)", kb / 1024, limit) : "n/a"
+        printf "%-7s %6.1f MB -> %5.1f MB  vst_c %6.3f s  translator %6.3f s  ratio %4.2f  peak %s  fsync %.3f s\n",
+               name, b / 1e6, o / 1e6, v / 1e9, h / 1e9, v / h, peak, (h - n) / 1e9
     }'
 }
 
-echo "== compiling ($runs runs each)"
-measure core
-measure loaded
+# vst_c on a nested source against a flat one.
+depth() {
+    local label=$1 nested=$2 flat=$3 nested_times="" flat_times=""
+    for ((run = 1; run <= runs; run++)); do
+        timed "$vst_c" c "$nested" out.cvsb
+        nested_times+="$ran_ns"$'\n'
+        timed "$vst_c" c "$flat" out.cvsb
+        flat_times+="$ran_ns"$'\n'
+    done
+    local n f
+    n=$(printf '%s' "$nested_times" | median)
+    f=$(printf '%s' "$flat_times" | median)
+    awk -v label="$label" -v n="$n" -v f="$f" 'BEGIN {
+        printf "%-42s nested %6.3f s  flat %6.3f s  ratio %4.2f\n", label, n / 1e9, f / 1e9, n / f
+    }'
+}
+
+echo "== vst_c against the hand-written translator (medians of $runs runs)"
+compare core
+compare loaded
+
+echo "== depth (vst_c, medians of $runs runs)"
+generate_flat_data 10000000 >"$work/data10.vst"
+generate_nested 1000 "$work/data10.vst" >"$work/nested1000.vst"
+depth "10 MB inside 1,000 nested chunks" nested1000.vst data10.vst
+awk 'BEGIN { for (i = 0; i < 1000000; i++) printf "<CHUNK_SYNTAX Id=1 Name=a>"
+             for (i = 0; i < 1000000; i++) printf "</>" }' >"$work/nested1m.vst"
+nested_bytes=$(wc -c <"$work/nested1m.vst")
+awk -v target="$nested_bytes" 'BEGIN { for (w = 0; w + 27 <= target; w += 27) printf "<CHUNK_SYNTAX Id=1 Name=a/>" }' \
+    >"$work/flat1m.vst"
+depth "1,000,000 nested chunks, same size flat" nested1m.vst flat1m.vst
+
+echo "== objects (object_bench, time per object)"
+if [ -x "$object_bench" ]; then
+    "$object_bench" --benchmark_filter='BM_Write(Chain|WideTree)/(1000|1000000)$' \
+        --benchmark_format=csv 2>/dev/null | awk -F, '
+        /^"BM_Write[A-Za-z]*\/[0-9]+"/ {
+            gsub(/"/, "", $1)
+            split($1, part, "/")
+            ns = 1e9 / $7
+            per[part[1] "/" part[2]] = ns
+            printf "%-18s %8s objects  %7.1f ns per object\n", part[1], part[2], ns
+        }
+        END {
+            split("BM_WriteChain BM_WriteWideTree", kinds, " ")
+            for (k = 1; k <= 2; k++)
+                if ((kinds[k] "/1000") in per)
+                    printf "%-18s 1,000,000 objects against 1,000: %.2f\n", kinds[k],
+                           per[kinds[k] "/1000000"] / per[kinds[k] "/1000"]
+        }'
+else
+    echo "object_bench was not built (Google Benchmark missing)"
+fi

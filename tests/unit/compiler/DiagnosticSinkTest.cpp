@@ -1,0 +1,171 @@
+// What the compiler hands to a diagnostic sink beside its standard-output
+// lines: places of the offending text, source lines, notes, warnings, and
+// what --strict and -w change.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CompilerTestSupport.h"
+#include "compiler/CompilerContext.h"
+
+namespace vst {
+namespace {
+
+class CollectingSink : public DiagnosticSink {
+public:
+    void report(const Diagnostic& diagnostic) override { all.push_back(diagnostic); }
+    std::vector<Diagnostic> all;
+};
+
+struct Compiled {
+    bool ok = false;
+    std::string lines;  // the "error:at line:" lines
+    std::vector<Diagnostic> diagnostics;
+    test::Bytes bytes;
+};
+
+Compiled compileWith(const std::string& text, CompileOptions options = {}) {
+    CollectingSink sink;
+    options.sourceName = "a.vst";
+    options.sink = &sink;
+    CompilerContext context(options);
+    test::DiagnosticsCapture capture(context);
+    const std::uint8_t* start = nullptr;
+    std::uint32_t length = 0;
+    Compiled run;
+    run.ok = context.compile(text.data(), text.size(), &start, &length) != 0;
+    if (run.ok) run.bytes.assign(start, start + length);
+    run.lines = capture.text();
+    run.diagnostics = sink.all;
+    return run;
+}
+
+struct PlaceCase {
+    const char* text;
+    const char* line;  // the standard-output line, unchanged
+    std::uint32_t diagnosticLine;
+    std::uint32_t column;
+    const char* message;
+    const char* sourceLine;
+};
+
+TEST(DiagnosticSinkTest, ErrorsStandAtTheOffendingText) {
+    const PlaceCase cases[] = {
+        // The standard-output line counts the line feed after the name; the
+        // diagnostic stands at the name.
+        {"<NOPE\n/>", "error:at line:2:unknown chunk\n", 1, 2, "unknown chunk 'NOPE'", "<NOPE"},
+        {"\n\n  <CHUNK_SYNTAX Id=1 Nmae=A/>", "error:at line:3:invalid chunk param\n", 3, 22,
+         "expected parameter 'Name' of chunk 'CHUNK_SYNTAX', found 'Nmae'", "  <CHUNK_SYNTAX Id=1 Nmae=A/>"},
+        // The not-found report is made behind the directive; the diagnostic
+        // names the file where it is written.
+        {"<!loadsyntax file=none.cvsb/>\n<X/>", "error:at line:2:none.cvsb syntax file not found \n", 1, 19,
+         "cannot find syntax module 'none.cvsb'", "<!loadsyntax file=none.cvsb/>"},
+        // CR LF: the carriage return is no part of the line shown.
+        {"<CHUNK_SYNTAX Id=1 Name=A/>\r\nId", "error:at line:2:chunk start expected\n", 2, 1,
+         "expected '<' to start an element, found 'Id'", "Id"},
+        {"<CHUNK_SYNTAX Id=70x Name=A/>\r\n", "error:at line:1: wrong param format \n", 1, 18,
+         "'70x' is not a valid ushort: 'x' after the digits", "<CHUNK_SYNTAX Id=70x Name=A/>"},
+        // A byte order mark is skipped: columns count from after it.
+        {"\xEF\xBB\xBF<NOPE/>", "error:at line:1:unknown chunk\n", 1, 2, "unknown chunk 'NOPE'", "<NOPE/>"},
+    };
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Compiled run = compileWith(c.text);
+        EXPECT_FALSE(run.ok);
+        EXPECT_EQ(run.lines, c.line);
+        ASSERT_EQ(run.diagnostics.size(), 1u);
+        const Diagnostic& d = run.diagnostics[0];
+        EXPECT_EQ(d.severity, Severity::Error);
+        EXPECT_EQ(d.place.file, "a.vst");
+        EXPECT_EQ(d.place.line, c.diagnosticLine);
+        EXPECT_EQ(d.place.column, c.column);
+        EXPECT_EQ(d.message, c.message);
+        EXPECT_EQ(d.sourceLine, c.sourceLine);
+    }
+}
+
+TEST(DiagnosticSinkTest, UnclosedChunkPointsAtTheHeadThatLacksItsSlash) {
+    const Compiled run = compileWith(
+        "<CHUNK_SYNTAX Id=1 Name=A>\n"
+        "  <CPARAM Class=int Name=X>\n"
+        "</CHUNK_SYNTAX>\n");
+    EXPECT_EQ(run.lines, "error:at line:4: end of chunk expected \n");
+    ASSERT_EQ(run.diagnostics.size(), 1u);
+    const Diagnostic& d = run.diagnostics[0];
+    EXPECT_EQ(d.message, "chunk 'CPARAM' is not closed: the text ends before its closing tag");
+    EXPECT_EQ(d.place.line, 2u);
+    EXPECT_EQ(d.place.column, 27u);
+    ASSERT_EQ(d.notes.size(), 3u);
+    EXPECT_EQ(d.notes[1].place.line, 3u);  // the closing tag that closed it
+    EXPECT_EQ(d.notes[1].sourceLine, "</CHUNK_SYNTAX>");
+    EXPECT_EQ(d.notes[2].message, "the text ends here");
+    EXPECT_EQ(d.notes[2].place.line, 4u);
+}
+
+TEST(DiagnosticSinkTest, ClosingTagWithoutChunkIsReportedToTheSinkOnly) {
+    const Compiled run = compileWith("</X>");
+    EXPECT_FALSE(run.ok);
+    EXPECT_EQ(run.lines, "");
+    ASSERT_EQ(run.diagnostics.size(), 1u);
+    EXPECT_EQ(run.diagnostics[0].message, "closing tag '</X>' has no open chunk to close");
+}
+
+TEST(DiagnosticSinkTest, NulByteFailsWithItsLineAndOffset) {
+    const std::string text("<CHUNK_SYNTAX Id=1 Name=A/>\n\0<X/>", 33);
+    const Compiled run = compileWith(text);
+    EXPECT_FALSE(run.ok);
+    EXPECT_EQ(run.lines, "error:at line:2:NUL byte in source\n");
+    ASSERT_EQ(run.diagnostics.size(), 1u);
+    EXPECT_EQ(run.diagnostics[0].place.line, 2u);
+    EXPECT_EQ(run.diagnostics[0].message,
+              "the source holds a NUL byte at byte offset 28; is this a binary file?");
+}
+
+const char kChanged[] = "<!raw <ushort>70000 <byte>1 <byte>300>";
+
+TEST(DiagnosticSinkTest, WarningsLeaveTheOutputAsItWas) {
+    const Compiled run = compileWith(kChanged);
+    ASSERT_TRUE(run.ok);
+    EXPECT_EQ(run.bytes, (test::Bytes{0x70, 0x11, 0x01, 0x2C}));
+    EXPECT_EQ(run.lines, "");
+    ASSERT_EQ(run.diagnostics.size(), 2u);
+    EXPECT_EQ(run.diagnostics[0].severity, Severity::Warning);
+    EXPECT_EQ(run.diagnostics[0].place.column, 15u);
+    EXPECT_EQ(run.diagnostics[1].place.column, 35u);
+}
+
+TEST(DiagnosticSinkTest, StrictMakesTheFirstWarningAnError) {
+    CompileOptions options;
+    options.strict = true;
+    const Compiled run = compileWith(kChanged, options);
+    EXPECT_FALSE(run.ok);
+    EXPECT_EQ(run.lines, "error:at line:1:raw data expected\n");
+    ASSERT_EQ(run.diagnostics.size(), 1u);
+    EXPECT_EQ(run.diagnostics[0].severity, Severity::Error);
+    EXPECT_EQ(run.diagnostics[0].message,
+              "'70000' does not fit in ushort (0 to 65535), written as 4464 "
+              "(a warning, made an error by --strict)");
+}
+
+TEST(DiagnosticSinkTest, WarningsCanBeSilenced) {
+    CompileOptions options;
+    options.warnings = false;
+    const Compiled run = compileWith(kChanged, options);
+    EXPECT_TRUE(run.ok);
+    EXPECT_TRUE(run.diagnostics.empty());
+}
+
+TEST(DiagnosticSinkTest, ManyWarningsCostOneScanOfTheText) {
+    // Each warning's place is found from the one before, so a text of many
+    // warnings is still read once: 20000 lines of them finish at once.
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "<!raw <byte>300>\n";
+    const Compiled run = compileWith(text);
+    ASSERT_TRUE(run.ok);
+    ASSERT_EQ(run.diagnostics.size(), 20000u);
+    EXPECT_EQ(run.diagnostics.back().place.line, 20000u);
+}
+
+}  // namespace
+}  // namespace vst

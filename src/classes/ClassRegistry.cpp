@@ -8,14 +8,8 @@ namespace vst {
 
 namespace {
 
-std::uint64_t registrySeed(const void* registry) {
-    const auto now = static_cast<std::uint64_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
-    return now ^ static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(registry));
-}
-
 // The final mix of a 64-bit hash (from MurmurHash3's finaliser), so that
-// every key bit reaches the low bits that pick a bucket.
+// every key bit reaches the low bits that pick a slot.
 std::uint64_t mix(std::uint64_t h) {
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDull;
@@ -25,51 +19,85 @@ std::uint64_t mix(std::uint64_t h) {
     return h;
 }
 
+constexpr std::size_t kFirstSlots = 64;
+
 }  // namespace
 
-ClassRegistry::ClassRegistry() : byName_(16, FoldedHash{registrySeed(this)}) {}
+ClassRegistry::ClassRegistry()
+    : seed_(mix(static_cast<std::uint64_t>(
+                    std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(this)))),
+      slots_(kFirstSlots) {}
 
-std::size_t ClassRegistry::FoldedHash::operator()(std::string_view name) const {
-    std::uint64_t h = mix(seed ^ name.size());
-    for (char c : name) h = (h ^ upperAscii(c)) * 0x100000001B3ull;
-    return static_cast<std::size_t>(mix(h ^ seed));
+std::uint64_t ClassRegistry::hashName(const char* name) const {
+    std::uint64_t h = seed_;
+    for (const char* c = name; *c; ++c) h = (h ^ upperAscii(*c)) * 0x100000001B3ull;
+    return mix(h ^ seed_);
 }
 
-bool ClassRegistry::FoldedEqual::operator()(std::string_view a, std::string_view b) const {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
-    return true;
+std::size_t ClassRegistry::slotOf(const char* name, std::uint64_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (!slot.valueClass) return i;
+        if (slot.hash == hash && sameName(slot.valueClass->name(), name)) return i;
+    }
+}
+
+void ClassRegistry::index(ValueClass* valueClass) {
+    const char* name = valueClass->name();
+    if (!name) return;  // a class without a name is held but never found
+    if (2 * (used_ + 1) > slots_.size()) {
+        // Double the table; the stored hashes place every class again
+        // without touching its name.
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (!slot.valueClass) continue;
+            std::size_t i = static_cast<std::size_t>(slot.hash) & mask;
+            while (slots_[i].valueClass) i = (i + 1) & mask;
+            slots_[i] = slot;
+        }
+    }
+    const std::uint64_t hash = hashName(name);
+    Slot& slot = slots_[slotOf(name, hash)];
+    if (!slot.valueClass) ++used_;
+    slot.hash = hash;
+    slot.valueClass = valueClass;
 }
 
 void ClassRegistry::addClass(ValueClass* valueClass) {
     if (!valueClass) return;
     valueClass->index = static_cast<std::int32_t>(count + 1);
     insert(valueClass);
-    // A class without a name is held but never found.
-    if (const char* name = valueClass->name()) byName_[name] = valueClass;
-}
-
-void ClassRegistry::remove(std::int32_t key) {
-    NodeList::remove(key);
-    // Walking from the newest class, the first one of each name is the one
-    // that a lookup finds.
-    byName_.clear();
-    for (ListNode* node = head; node; node = node->next) {
-        auto* valueClass = static_cast<ValueClass*>(node);
-        if (const char* name = valueClass->name()) byName_.emplace(name, valueClass);
-    }
-}
-
-void ClassRegistry::clear() {
-    byName_.clear();
-    NodeList::clear();
+    index(valueClass);
 }
 
 ValueClass* ClassRegistry::findClass(const char* name) const {
     if (!name) return nullptr;
-    const auto found = byName_.find(name);
-    return found == byName_.end() ? nullptr : found->second;
+    return slots_[slotOf(name, hashName(name))].valueClass;
+}
+
+void ClassRegistry::reindex() {
+    slots_.assign(kFirstSlots, Slot());
+    used_ = 0;
+    // The list runs from the newest class to the oldest, so indexing it
+    // backwards leaves the newest of each name in the table.
+    std::vector<ValueClass*> newestFirst;
+    newestFirst.reserve(count);
+    for (ListNode* node = head; node; node = node->next) newestFirst.push_back(static_cast<ValueClass*>(node));
+    for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) index(*it);
+}
+
+void ClassRegistry::remove(std::int32_t key) {
+    NodeList::remove(key);
+    reindex();
+}
+
+void ClassRegistry::clear() {
+    NodeList::clear();
+    reindex();
 }
 
 }  // namespace vst

@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "cli/CommandLine.h"
 #include "cli/DiagnosticRenderer.h"
 #include "compiler/CompilerContext.h"
@@ -186,6 +191,9 @@ WriteResult writeDestination(const char* destination, const std::uint8_t* data,
 
 // Reads all of standard input as a source, with the NUL behind it.
 platform::ReadStatus readStandardInput(platform::FileBytes& out) {
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);  // the bytes as they are, CR LF included
+#endif
     std::vector<char> bytes;
     char buffer[65536];
     for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
@@ -202,6 +210,10 @@ platform::ReadStatus readStandardInput(platform::FileBytes& out) {
 }
 
 WriteResult writeStandardOutput(const std::uint8_t* data, std::uint32_t length) {
+#ifdef _WIN32
+    std::fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);  // no line-end translation of the chunks
+#endif
     if (length > 0 && std::fwrite(data, 1, length, stdout) != length) return WriteResult::CannotWrite;
     if (std::fflush(stdout) != 0) return WriteResult::CannotWrite;
     return WriteResult::Ok;

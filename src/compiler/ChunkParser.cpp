@@ -25,11 +25,28 @@
 namespace vst {
 
 void reportAt(CompilerContext& context, Msg msg, const char* at,
-              std::initializer_list<std::string_view> args, std::initializer_list<Note> notes) {
+              std::initializer_list<std::string_view> args, std::vector<Note> notes) {
     Diagnostic d = context.diagnosticAt(Severity::Error, at, formatMessage(messageText(msg).human, args));
     for (const Note& note : notes)
         if (!note.text.empty()) context.addNote(d, note.at, note.text);
     context.reportError(messageText(msg).line, std::move(d));
+}
+
+void reportExpected(CompilerContext& context, const char* at, Msg msg,
+                    std::initializer_list<std::string_view> args, std::vector<Note> notes) {
+    const std::string found = describeFound(at);
+    std::vector<std::string_view> all(args);
+    all.push_back(found);
+    Diagnostic d = context.diagnosticAt(Severity::Error, at,
+                                        formatMessage(messageText(msg).human, all.data(), all.size()));
+    for (const Note& note : notes)
+        if (!note.text.empty()) context.addNote(d, note.at, note.text);
+    context.reportError(messageText(msg).line, std::move(d));
+}
+
+bool checkNext(CompilerContext& context, SourceCursor& cursor, char ch, Msg msg,
+               std::initializer_list<std::string_view> args) {
+    return checkNext(context, cursor, ch, msg, args, [] { return std::vector<Note>(); });
 }
 
 void reportRefusedValue(CompilerContext& context, Msg msg, const char* valueStart,
@@ -123,10 +140,7 @@ bool readParamIntro(CompilerContext& context, SourceCursor& cursor, const ChunkD
             return false;
         }
         cursor.skipWhitespace();
-        if (!cursor.testNext('=')) {
-            reportAt(context, Msg::EqualsExpected, cursor.pos, {param.name, describeFound(cursor.pos)});
-            return false;
-        }
+        if (!checkNext(context, cursor, '=', Msg::EqualsExpected, {param.name})) return false;
     }
     if (cursor.atEnd()) {
         reportAt(context, Msg::ValueMissingAtEnd, cursor.pos, {param.name});
@@ -188,11 +202,11 @@ int readChunkEnd(CompilerContext& context, SourceCursor& cursor, const ChunkDef&
     if (cursor.testNext('/')) {
         const char* slash = cursor.pos - 1;
         cursor.skipWhitespace();
-        if (!cursor.testNext('>')) {
-            reportAt(context, Msg::SlashNotTerminated, cursor.pos, {def.name, describeFound(cursor.pos)},
-                     {{nullptr, slash == valueEnd ? quoteHint(element.lastValue, valueEnd) : ""}});
+        if (!checkNext(context, cursor, '>', Msg::SlashNotTerminated, {def.name}, [&] {
+                return std::vector<Note>{
+                    {nullptr, slash == valueEnd ? quoteHint(element.lastValue, valueEnd) : ""}};
+            }))
             return ParseError;
-        }
         context.output->endChunk();
         return ChunkDone;
     }
@@ -227,10 +241,7 @@ int readElement(CompilerContext& context, SourceCursor& cursor, ElementRead& ele
     cursor.skipWhitespace();
     if (cursor.atEnd()) return EndOfText;
     element.start = cursor.pos;
-    if (!cursor.testNext('<')) {
-        reportAt(context, Msg::ChunkStartExpected, cursor.pos, {describeFound(cursor.pos)});
-        return ParseError;
-    }
+    if (!checkNext(context, cursor, '<', Msg::ChunkStartExpected)) return ParseError;
     cursor.skipWhitespace();
     if (cursor.atEnd()) {
         reportAt(context, Msg::TextEndsAfterLess, element.start, {});
@@ -242,10 +253,7 @@ int readElement(CompilerContext& context, SourceCursor& cursor, ElementRead& ele
         element.name = cursor.pos;
         element.length = cursor.scanName();
         cursor.skipWhitespace();
-        if (!cursor.testNext('>')) {
-            reportAt(context, Msg::CloseTagEndExpected, cursor.pos, {describeFound(cursor.pos)});
-            return ParseError;
-        }
+        if (!checkNext(context, cursor, '>', Msg::CloseTagEndExpected)) return ParseError;
         return CloseTag;
     }
 

@@ -61,18 +61,16 @@ int LoadSyntaxDirective::handleDirective(SourceCursor& cursor, CompilerContext& 
     }
     const char* valueEnd = cursor.pos;
     cursor.skipWhitespace();
-    if (!cursor.testNext('/')) {
-        reportAt(context, Msg::LoadSlashExpected, cursor.pos, {describeFound(cursor.pos)},
-                 {{nullptr, quoteHint(valueStart, valueEnd)}});
+    if (!checkNext(context, cursor, '/', Msg::LoadSlashExpected, {}, [&] {
+            return std::vector<Note>{{nullptr, quoteHint(valueStart, valueEnd)}};
+        }))
         return ParseError;
-    }
     const char* slash = cursor.pos - 1;
     cursor.skipWhitespace();
-    if (!cursor.testNext('>')) {
-        reportAt(context, Msg::LoadGreaterExpected, cursor.pos, {describeFound(cursor.pos)},
-                 {{nullptr, slash == valueEnd ? quoteHint(valueStart, valueEnd) : ""}});
+    if (!checkNext(context, cursor, '>', Msg::LoadGreaterExpected, {}, [&] {
+            return std::vector<Note>{{nullptr, slash == valueEnd ? quoteHint(valueStart, valueEnd) : ""}};
+        }))
         return ParseError;
-    }
 
     // The name as written, then beside the source, then in each -I directory.
     const ModuleLocation where =

@@ -89,21 +89,25 @@ static_assert(sizeof(kMessages) / sizeof(kMessages[0]) == static_cast<std::size_
 
 inline const MessageText& messageText(Msg msg) { return kMessages[static_cast<unsigned>(msg)]; }
 
-// The pattern with each "{}" replaced by the next argument; surplus "{}"
-// stay as they are.
-inline std::string formatMessage(const char* pattern, std::initializer_list<std::string_view> args) {
+// The pattern with each "{}" replaced by the next of the `count` arguments;
+// surplus "{}" stay as they are.
+inline std::string formatMessage(const char* pattern, const std::string_view* args, std::size_t count) {
     std::string out;
-    auto arg = args.begin();
+    std::size_t next = 0;
     for (const char* p = pattern; *p; ++p) {
-        if (p[0] == '{' && p[1] == '}' && arg != args.end()) {
-            out.append(arg->data(), arg->size());
-            ++arg;
+        if (p[0] == '{' && p[1] == '}' && next < count) {
+            out.append(args[next].data(), args[next].size());
+            ++next;
             ++p;
         } else {
             out += *p;
         }
     }
     return out;
+}
+
+inline std::string formatMessage(const char* pattern, std::initializer_list<std::string_view> args) {
+    return formatMessage(pattern, args.begin(), args.size());
 }
 
 // How many characters of a token a message quotes.

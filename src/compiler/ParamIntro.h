@@ -4,6 +4,9 @@
 
 #include <initializer_list>
 #include <string_view>
+#include <vector>
+
+#include "compiler/SourceCursor.h"
 
 #include "compiler/Messages.h"
 
@@ -25,18 +28,41 @@ bool readParamIntro(CompilerContext& context, SourceCursor& cursor, const ChunkD
                     const ChunkParam& param, const char* previousValue);
 
 // Reports `msg`: its standard-output line at the cursor, and its diagnostic,
-// built from the pattern and `args`, at `at` with the given notes added.
+// built from the pattern and `args`, at `at` with the given notes added
+// (empty ones left out).
 struct Note {
     const char* at;  // none: a note without a place
     std::string text;
 };
 void reportAt(CompilerContext& context, Msg msg, const char* at,
-              std::initializer_list<std::string_view> args, std::initializer_list<Note> notes = {});
+              std::initializer_list<std::string_view> args, std::vector<Note> notes = {});
+
+// checknext: steps over `ch` when it stands at the cursor; otherwise reports
+// `msg` there, with `args` and then what stands there instead as the
+// pattern's arguments, and the notes that makeNotes() gives (it is called
+// only then).
+bool checkNext(CompilerContext& context, SourceCursor& cursor, char ch, Msg msg,
+               std::initializer_list<std::string_view> args = {});
+template <class MakeNotes>
+bool checkNext(CompilerContext& context, SourceCursor& cursor, char ch, Msg msg,
+               std::initializer_list<std::string_view> args, MakeNotes&& makeNotes);
 
 // Reports that the value at `valueStart` was refused: the standard-output
 // line of `msg`, and the reason the value's class gave, or else the
 // diagnostic built from `msg` and `args`.
 void reportRefusedValue(CompilerContext& context, Msg msg, const char* valueStart,
                         std::initializer_list<std::string_view> args);
+
+// The report of a failed checkNext, out of line.
+void reportExpected(CompilerContext& context, const char* at, Msg msg,
+                    std::initializer_list<std::string_view> args, std::vector<Note> notes);
+
+template <class MakeNotes>
+bool checkNext(CompilerContext& context, SourceCursor& cursor, char ch, Msg msg,
+               std::initializer_list<std::string_view> args, MakeNotes&& makeNotes) {
+    if (cursor.testNext(ch)) return true;
+    reportExpected(context, cursor.pos, msg, args, makeNotes());
+    return false;
+}
 
 }  // namespace vst

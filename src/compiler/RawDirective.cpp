@@ -30,9 +30,7 @@ int RawDirective::handleDirective(SourceCursor& cursor, CompilerContext& context
         if (cursor.testNext('>')) return ChunkDone;
         if (cursor.testNext('/')) {
             cursor.skipWhitespace();
-            if (cursor.testNext('>')) return ChunkDone;
-            reportAt(context, Msg::RawGreaterExpected, cursor.pos, {describeFound(cursor.pos)});
-            return ParseError;
+            return checkNext(context, cursor, '>', Msg::RawGreaterExpected) ? ChunkDone : ParseError;
         }
     }
 }

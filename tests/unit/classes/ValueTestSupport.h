@@ -25,12 +25,15 @@ struct ParseOutcome {
     char stoppedOn = 0;        // the character the cursor stands on afterwards
 };
 
-inline ParseOutcome parseWith(ValueClass& valueClass, const std::string& text) {
+// `reporter`, if given, hears what the class tells about the value.
+inline ParseOutcome parseWith(ValueClass& valueClass, const std::string& text,
+                              ValueReporter* reporter = nullptr) {
     auto* stream = new TBWriteStream();
     stream->AddRef();
     stream->setFlags(0);
     stream->start(0xFFFF);
     SourceCursor cursor(text.c_str());
+    cursor.reporter = reporter;
     ParseOutcome outcome;
     outcome.ok = valueClass.parse(cursor, *stream) != 0;
     outcome.consumed = static_cast<std::size_t>(cursor.pos - text.c_str());

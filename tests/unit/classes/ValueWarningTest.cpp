@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "chunks/TBWriteStream.h"
 #include "classes/EnumClass.h"
 #include "classes/IntClass.h"
 #include "classes/RealClass.h"
 #include "compiler/SourceCursor.h"
-#include "platform/Platform.h"
 #include "ValueTestSupport.h"
 
 namespace vst::test {
@@ -36,26 +34,9 @@ public:
     void refuse(const char*, std::string message) override { refusals.push_back(std::move(message)); }
 };
 
-struct Outcome {
-    bool ok;
-    Bytes bytes;
-};
-
-Outcome parseReporting(ValueClass& cls, const std::string& text, RecordingReporter& reporter) {
-    auto* stream = new TBWriteStream();
-    stream->AddRef();
-    stream->setFlags(0);
-    stream->start(0xFFFF);
-    SourceCursor cursor(text.c_str());
+ParseOutcome parseReporting(ValueClass& cls, const std::string& text, RecordingReporter& reporter) {
     reporter.text = text.c_str();
-    cursor.reporter = &reporter;
-    Outcome outcome{cls.parse(cursor, *stream) != 0, {}};
-    std::uint32_t length = 0;
-    std::uint8_t* block = stream->finish(&length);
-    if (block) outcome.bytes.assign(block + 6, block + length);
-    platform::fixedFree(block);
-    stream->Release();
-    return outcome;
+    return parseWith(cls, text, &reporter);
 }
 
 class ValueWarningTest : public ::testing::Test {
@@ -139,7 +120,7 @@ TEST_F(ValueWarningTest, EachChangedValueIsWarnedAboutAndWrittenAsEver) {
     for (const WarningCase& c : cases) {
         SCOPED_TRACE(std::string(c.cls) + " " + c.text);
         RecordingReporter reporter;
-        const Outcome outcome = parseReporting(byName(c.cls), c.text, reporter);
+        const ParseOutcome outcome = parseReporting(byName(c.cls), c.text, reporter);
         ASSERT_TRUE(outcome.ok);
         EXPECT_EQ(outcome.bytes, hexBytes(c.bytes));
         EXPECT_TRUE(reporter.refusals.empty());
@@ -162,7 +143,7 @@ TEST_F(ValueWarningTest, RefusedWarningsFailTheValueAndWriteNothing) {
         SCOPED_TRACE(std::string(c.cls) + " " + c.text);
         RecordingReporter reporter;
         reporter.strict = true;
-        const Outcome outcome = parseReporting(byName(c.cls), c.text, reporter);
+        const ParseOutcome outcome = parseReporting(byName(c.cls), c.text, reporter);
         EXPECT_FALSE(outcome.ok);
         EXPECT_TRUE(outcome.bytes.empty());
         EXPECT_EQ(reporter.warnings.size(), 1u);
@@ -172,7 +153,7 @@ TEST_F(ValueWarningTest, RefusedWarningsFailTheValueAndWriteNothing) {
 TEST_F(ValueWarningTest, UnwantedWarningsAreNotBuilt) {
     RecordingReporter reporter;
     reporter.wanted = false;
-    const Outcome outcome = parseReporting(ushortClass, "70000", reporter);
+    const ParseOutcome outcome = parseReporting(ushortClass, "70000", reporter);
     EXPECT_TRUE(outcome.ok);
     EXPECT_TRUE(reporter.warnings.empty());
 }

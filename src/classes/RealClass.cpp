@@ -200,7 +200,8 @@ int RealClass::parse(SourceCursor& cursor, IWriteStream& stream) {
     const char* used = begin;
     const double value = convertToken(begin, end, used);
     // The value as written and as it is stored, for the warnings below.
-    const bool infinite = isDouble ? std::isinf(value) : std::isinf(toFloat(value));
+    const float single = isDouble ? 0.0f : toFloat(value);
+    const bool infinite = isDouble ? std::isinf(value) : std::isinf(single);
     const auto quoted = [&] { return "'" + std::string(begin, end) + "'"; };
     if (used == begin) {
         if (!warnValue(cursor, begin, end, [&] {
@@ -228,7 +229,6 @@ int RealClass::parse(SourceCursor& cursor, IWriteStream& stream) {
         storeLittleEndian(bytes, bits, 8);
         stream.writeData(bytes, 8);
     } else {
-        const float single = toFloat(value);
         std::uint32_t bits;
         std::memcpy(&bits, &single, sizeof(bits));
         storeLittleEndian(bytes, bits, 4);

@@ -227,7 +227,11 @@ void CompilerContext::report(Diagnostic diagnostic) {
     if (options.sink) options.sink->report(diagnostic);
 }
 
-bool CompilerContext::warningsWanted() const { return options.strict || options.warnings; }
+// Without a sink a warning would go nowhere; under --strict it still
+// refuses its value.
+bool CompilerContext::warningsWanted() const {
+    return options.strict || (options.warnings && options.sink);
+}
 
 bool CompilerContext::warn(const char* at, const char* end, std::string message) {
     (void)end;
@@ -235,7 +239,8 @@ bool CompilerContext::warn(const char* at, const char* end, std::string message)
         refuse(at, formatMessage(messageText(Msg::StrictWarning).human, {message}));
         return false;
     }
-    if (options.warnings) report(diagnosticAt(Severity::Warning, at, std::move(message)));
+    if (options.warnings && options.sink)
+        report(diagnosticAt(Severity::Warning, at, std::move(message)));
     return true;
 }
 

@@ -54,8 +54,13 @@ public:
     explicit NearestNames(std::string_view written)
         : written_(written), bound_(std::clamp<std::size_t>((written.size() + 2) / 4, 1, 3)) {}
 
+    // Names longer than this get no suggestions: nobody misspells a name of
+    // thousands of characters, and comparing one with every known name
+    // would cost its length each time.
+    static constexpr std::size_t kMaxLength = 100;
+
     void consider(std::string_view candidate) {
-        if (written_.empty() || candidate.empty()) return;
+        if (written_.empty() || candidate.empty() || written_.size() > kMaxLength) return;
         const std::size_t d = boundedEditDistance(written_, candidate, bound_);
         if (d == 0 || d > bound_) return;
         if (d < distance_) {

@@ -57,6 +57,13 @@ TEST(NearestNameTest, SuggestsTheNearestNamesOnly) {
     }
 }
 
+TEST(NearestNameTest, VeryLongNamesGetNoSuggestion) {
+    const std::string name(NearestNames::kMaxLength + 1, 'a');
+    NearestNames nearest(name);
+    nearest.consider(name + "b");
+    EXPECT_TRUE(nearest.names().empty());
+}
+
 TEST(NearestNameTest, LongNamesCostABandNotASquare) {
     // Names far apart in length are dismissed at once; equal lengths cost a
     // band of 2 * bound + 1 cells per character.

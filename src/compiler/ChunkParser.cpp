@@ -71,9 +71,14 @@ std::string quotedName(const char* name, std::uint32_t length) {
     return "'" + std::string(name, length) + "'";
 }
 
+// "chunk 'CPARAM'", or "directive '!loadsyntax'".
+std::string defName(const ChunkDef& def) {
+    return (def.name[0] == '!' ? "directive '" : "chunk '") + def.name + "'";
+}
+
 // "chunk 'CHUNK_SYNTAX' takes: Id (ushort), Name (str)".
 std::string paramListNote(const ChunkDef& def) {
-    std::string text = "chunk '" + def.name + "' takes";
+    std::string text = defName(def) + " takes";
     const ChunkParam* param = def.firstParam();
     if (!param) return text + " no parameters";
     text += ":";
@@ -97,9 +102,9 @@ void reportWrongParam(CompilerContext& context, const ChunkDef& def, const Chunk
         }
         if (length == 0 || !sameName(p->name, name, length)) continue;
         if (before)
-            reportAt(context, Msg::ParamTwice, name, {p->name, def.name}, {{nullptr, paramListNote(def)}});
+            reportAt(context, Msg::ParamTwice, name, {p->name, defName(def)}, {{nullptr, paramListNote(def)}});
         else
-            reportAt(context, Msg::ParamOutOfOrder, name, {p->name, def.name, expected.name},
+            reportAt(context, Msg::ParamOutOfOrder, name, {p->name, defName(def), expected.name},
                      {{nullptr, paramListNote(def)}});
         return;
     }
@@ -116,7 +121,7 @@ void reportWrongParam(CompilerContext& context, const ChunkDef& def, const Chunk
     const char* after = name + length;
     while (isWhitespace(*after)) ++after;
     if (*after != '=') hint = quoteHint(previousValue, previousEnd);
-    reportAt(context, Msg::InvalidParam, name, {expected.name, def.name, found},
+    reportAt(context, Msg::InvalidParam, name, {expected.name, defName(def), found},
              {{nullptr, suggestion}, {nullptr, hint}, {nullptr, paramListNote(def)}});
 }
 
@@ -129,7 +134,7 @@ bool readParamIntro(CompilerContext& context, SourceCursor& cursor, const ChunkD
     cursor.skipWhitespace();
     if (cursor.peek() == '>' || cursor.atEnd()) {
         reportAt(context, Msg::NotEnoughParams, cursor.pos,
-                 {def.name, param.name, describeFound(cursor.pos)}, {{nullptr, paramListNote(def)}});
+                 {defName(def), param.name, describeFound(cursor.pos)}, {{nullptr, paramListNote(def)}});
         return false;
     }
     if (!cursor.testNext('=')) {

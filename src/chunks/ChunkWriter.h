@@ -58,7 +58,17 @@ protected:
     // Appends count bytes to the current chunk: the path of every write.
     void append(const void* data, std::uint32_t count) {
         if (capacity_ - size_ < count && !makeRoom(count)) return;
-        if (count) std::memcpy(buffer_ + size_, data, count);
+        std::uint8_t* to = buffer_ + size_;
+        // Most writes are one value of 1, 2, 4 or 8 bytes: copies of a size
+        // known here are single moves instead of a call.
+        switch (count) {
+            case 0: break;
+            case 1: *to = *static_cast<const std::uint8_t*>(data); break;
+            case 2: std::memcpy(to, data, 2); break;
+            case 4: std::memcpy(to, data, 4); break;
+            case 8: std::memcpy(to, data, 8); break;
+            default: std::memcpy(to, data, count); break;
+        }
         size_ += count;
     }
 

@@ -72,6 +72,64 @@ double convertToken(const char* begin, const char* end, const char*& used) {
     return negative ? -magnitude : magnitude;
 }
 
+// Reads the token of real characters at `begin` and sets `end` behind it.
+// True when it is a plain decimal number, [-][digits][.digits][e[-]digits]
+// with a digit before the exponent, whose value is computed exactly in the
+// same pass: at most 2^53 as an integer of its digits, scaled by at most
+// 10^22, which a double holds exactly, so one multiplication or division
+// rounds it correctly, as from_chars would. Anything else (and an exponent
+// without digits) is left to convertToken.
+bool readPlainDecimal(const char* begin, const char*& end, double& value) {
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::uint64_t kLargestExact = std::uint64_t{1} << 53;
+    const char* p = begin;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    std::uint64_t digits = 0;
+    std::int32_t scale = 0;
+    bool anyDigit = false;
+    bool exact = true;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        anyDigit = true;
+        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+        if (digits > kLargestExact) exact = false;
+        if (!exact) digits = kLargestExact;  // keeps the product in range
+    }
+    if (*p == '.') {
+        for (++p; *p >= '0' && *p <= '9'; ++p) {
+            anyDigit = true;
+            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+            --scale;
+            if (digits > kLargestExact) exact = false;
+            if (!exact) digits = kLargestExact;
+        }
+    }
+    if (*p == 'e') {
+        ++p;
+        const bool negativeExponent = *p == '-';
+        if (negativeExponent) ++p;
+        std::int32_t exponent = 0;
+        const char* exponentDigits = p;
+        for (; *p >= '0' && *p <= '9'; ++p)
+            if (exponent < 1000) exponent = exponent * 10 + (*p - '0');
+        if (p == exponentDigits) exact = false;
+        scale += negativeExponent ? -exponent : exponent;
+    }
+    end = p;
+    if (isRealChar(*p)) {
+        // Real characters in an order the form does not allow.
+        while (isRealChar(*end)) ++end;
+        return false;
+    }
+    if (!anyDigit || !exact || scale < -22 || scale > 22) return false;
+    const double magnitude = static_cast<double>(digits);
+    const double scaled = scale < 0 ? magnitude / kPowersOfTen[-scale] : magnitude * kPowersOfTen[scale];
+    value = negative ? -scaled : scaled;
+    return true;
+}
+
 double convertToken(const char* begin, const char* end) {
     const char* used = begin;
     return convertToken(begin, end, used);
@@ -194,11 +252,13 @@ int RealClass::parse(SourceCursor& cursor, IWriteStream& stream) {
     cursor.skipWhitespace();
     const char* begin = cursor.pos;
     const char* end = begin;
-    while (isRealChar(*end)) ++end;
+    double value = 0.0;
+    // Most values are plain decimals, read as the token is scanned.
+    const bool plain = readPlainDecimal(begin, end, value);
     if (end == begin || !isDelimiter(*end)) return refuse(cursor, begin, end);
 
-    const char* used = begin;
-    const double value = convertToken(begin, end, used);
+    const char* used = end;
+    if (!plain) value = convertToken(begin, end, used);
     // The value as written and as it is stored, for the warnings below.
     const float single = isDouble ? 0.0f : toFloat(value);
     const bool infinite = isDouble ? std::isinf(value) : std::isinf(single);

@@ -62,6 +62,16 @@ void reportRefusedValue(CompilerContext& context, Msg msg, const char* valueStar
 
 namespace {
 
+// The text at `text` is a name token that is the whole of `name`: what
+// scanName followed by sameName finds, in one pass over the token.
+inline bool nameStandsAt(const std::string& name, const char* text) {
+    for (char c : name) {
+        const char t = *text++;
+        if (isDelimiter(t) || upperAscii(t) != upperAscii(c)) return false;
+    }
+    return isDelimiter(*text);
+}
+
 inline bool startsComment(const char* p) {
     // Each test stops at the NUL before the next character is read.
     return p[0] == '!' && p[1] == '-' && p[2] == '-';
@@ -127,9 +137,12 @@ void reportWrongParam(CompilerContext& context, const ChunkDef& def, const Chunk
 
 }  // namespace
 
-// param -> [name ws] '=' value    (up to the value)
-bool readParamIntro(CompilerContext& context, SourceCursor& cursor, const ChunkDef& def,
-                    const ChunkParam& param, const char* previousValue) {
+namespace {
+
+// readParamIntro for a head that is not the plain "ws [name ws] '='" with a
+// value behind it: reads it again from the start and reports what is wrong.
+bool readParamIntroReporting(CompilerContext& context, SourceCursor& cursor, const ChunkDef& def,
+                             const ChunkParam& param, const char* previousValue) {
     const char* previousEnd = cursor.pos;
     cursor.skipWhitespace();
     if (cursor.peek() == '>' || cursor.atEnd()) {
@@ -139,11 +152,14 @@ bool readParamIntro(CompilerContext& context, SourceCursor& cursor, const ChunkD
     }
     if (!cursor.testNext('=')) {
         const char* name = cursor.pos;
-        const std::uint32_t length = cursor.scanName();
-        if (!sameName(param.name, name, length)) {
+        // The name is matched as it is read, so a right name is passed over
+        // once; only a wrong one is scanned again, for the report.
+        if (!nameStandsAt(param.name, name)) {
+            const std::uint32_t length = cursor.scanName();
             reportWrongParam(context, def, param, name, length, previousValue, previousEnd);
             return false;
         }
+        cursor.pos = name + param.name.size();
         cursor.skipWhitespace();
         if (!checkNext(context, cursor, '=', Msg::EqualsExpected, {param.name})) return false;
     }
@@ -151,6 +167,27 @@ bool readParamIntro(CompilerContext& context, SourceCursor& cursor, const ChunkD
         reportAt(context, Msg::ValueMissingAtEnd, cursor.pos, {param.name});
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+// param -> [name ws] '=' value    (up to the value)
+bool readParamIntro(CompilerContext& context, SourceCursor& cursor, const ChunkDef& def,
+                    const ChunkParam& param, const char* previousValue) {
+    // The plain head is read here without anything a report would need;
+    // every other one is read again by readParamIntroReporting.
+    const char* p = cursor.pos;
+    while (isWhitespace(*p)) ++p;
+    if (*p != '=') {
+        if (!nameStandsAt(param.name, p))
+            return readParamIntroReporting(context, cursor, def, param, previousValue);
+        p += param.name.size();
+        while (isWhitespace(*p)) ++p;
+        if (*p != '=') return readParamIntroReporting(context, cursor, def, param, previousValue);
+    }
+    if (p[1] == '\0') return readParamIntroReporting(context, cursor, def, param, previousValue);
+    cursor.pos = p + 1;
     return true;
 }
 

@@ -8,9 +8,20 @@
 
 namespace vst {
 
+namespace detail {
+// Every byte with a-z taken to A-Z: one load per character compared.
+struct UpperAsciiTable {
+    unsigned char of[256] = {};
+    constexpr UpperAsciiTable() {
+        for (int c = 0; c < 256; ++c)
+            of[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+    }
+};
+inline constexpr UpperAsciiTable kUpperAscii{};
+}  // namespace detail
+
 inline unsigned char upperAscii(char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+    return detail::kUpperAscii.of[static_cast<unsigned char>(ch)];
 }
 
 // The `length` characters at `text` (which need not be terminated) are the

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ValueTestSupport.h"
 
@@ -85,6 +88,51 @@ TEST_F(RealClassTest, ParsesTheConvertibleBeginningOfTheToken) {
         ASSERT_TRUE(asFloat.ok);
         EXPECT_EQ(asFloat.bytes, bytesOfFloat(static_cast<float>(c.value)));
     }
+}
+
+// Plain decimals are converted while the token is read, exactly when their
+// digits and power of ten allow; every value must come out as from_chars
+// converts the whole token, at the edges of that exactness and beyond.
+TEST_F(RealClassTest, PlainDecimalsMatchAFullConversion) {
+    std::vector<std::string> texts = {
+        "9007199254740992", "9007199254740993", "9007199254740991.5", "18014398509481985",
+        "1e22", "1e23", "-7e22", "1e-22", "1e-23", "0.0000000000000000000001", "0.3",
+        "123456789012345678e-5", "4.35e-7", "-0.0", "00000000000000000000001.5", "0.1e23",
+        "8.5e-21", "2.2250738585072014e-308", "1.7976931348623157e308", "5e-324", "3.0e0"};
+    // Pseudo-random decimals of 1 to 20 digits, the point anywhere, with and
+    // without exponents of up to three digits.
+    std::uint32_t state = 12345;
+    auto next = [&state](std::uint32_t range) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % range;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = next(4) == 0 ? "-" : "";
+        const std::uint32_t digits = 1 + next(20);
+        const std::uint32_t point = next(digits + 2);
+        for (std::uint32_t d = 0; d < digits; ++d) {
+            if (d == point) text += '.';
+            text += static_cast<char>('0' + next(10));
+        }
+        if (next(2) == 0) {
+            text += next(2) == 0 ? "e-" : "e";
+            text += std::to_string(next(next(2) == 0 ? 30 : 400));
+        }
+        texts.push_back(text);
+    }
+    int wrong = 0;
+    for (const std::string& text : texts) {
+        double expected = 0.0;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), expected);
+        // Beyond the range of a double: the cases above cover those.
+        if (result.ec != std::errc()) continue;
+        const float expectedSingle = static_cast<float>(expected);
+        const bool same = test::parseWith(dbl, text).bytes == bytesOfDouble(expected) &&
+                          (std::isinf(expectedSingle) ||
+                           test::parseWith(single, text).bytes == bytesOfFloat(expectedSingle));
+        if (!same && ++wrong <= 5) ADD_FAILURE() << text;
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(RealClassTest, WritesLittleEndianIeeeValues) {

@@ -135,10 +135,6 @@ void reportWrongParam(CompilerContext& context, const ChunkDef& def, const Chunk
              {{nullptr, suggestion}, {nullptr, hint}, {nullptr, paramListNote(def)}});
 }
 
-}  // namespace
-
-namespace {
-
 // readParamIntro for a head that is not the plain "ws [name ws] '='" with a
 // value behind it: reads it again from the start and reports what is wrong.
 bool readParamIntroReporting(CompilerContext& context, SourceCursor& cursor, const ChunkDef& def,

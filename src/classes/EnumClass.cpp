@@ -4,6 +4,7 @@
 #include "chunks/LittleEndian.h"
 #include "chunks/NodeKinds.h"
 #include "compiler/NameCompare.h"
+#include "compiler/Messages.h"
 #include "compiler/NearestName.h"
 #include "compiler/SourceCursor.h"
 
@@ -37,7 +38,7 @@ int EnumClass::parse(SourceCursor& cursor, IWriteStream& stream) {
     // The whole token is taken, but only its beginning named the enumerator.
     if (match->name.size() < token.size() &&
         !warnValue(cursor, cursor.pos, end, [&] {
-            return "'" + std::string(token) + "' is not an enumerator of " + className +
+            return quoteText(token.data(), token.data() + token.size()) + " is not an enumerator of " + className +
                    ", taken as '" + match->name + "', the enumerator it begins with";
         }))
         return 0;
@@ -74,7 +75,8 @@ std::uint32_t EnumClass::lowBytes(std::uint32_t value) const {
 // "'Enmy' is not an enumerator of Team; did you mean 'Enemy'?", or with the
 // enumerators listed when none is near.
 std::string EnumClass::noMatchText(std::string_view token) const {
-    std::string text = (token.empty() ? std::string("an empty value") : "'" + std::string(token) + "'") +
+    std::string text = (token.empty() ? std::string("an empty value")
+                                      : quoteText(token.data(), token.data() + token.size())) +
                        " is not an enumerator of " + className;
     NearestNames nearest(token);
     std::string all;

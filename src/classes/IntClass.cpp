@@ -5,6 +5,7 @@
 
 #include "chunks/IWriteStream.h"
 #include "chunks/LittleEndian.h"
+#include "compiler/Messages.h"
 #include "compiler/SourceCursor.h"
 
 namespace vst {
@@ -54,9 +55,7 @@ int IntClass::parse(SourceCursor& cursor, IWriteStream& stream) {
     return 1;
 }
 
-std::string IntClass::valueText(const char* start, const char* end) {
-    return "'" + std::string(start, end) + "'";
-}
+std::string IntClass::valueText(const char* start, const char* end) { return quoteText(start, end); }
 
 // The value that the low `size` bytes of `value` stand for in this class.
 std::string IntClass::writtenText(std::uint64_t value, bool hex) const {

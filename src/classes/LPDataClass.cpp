@@ -6,6 +6,7 @@
 
 #include "chunks/IWriteStream.h"
 #include "chunks/LittleEndian.h"
+#include "compiler/Messages.h"
 #include "compiler/SourceCursor.h"
 
 namespace vst {
@@ -28,8 +29,8 @@ int LPDataClass::parse(SourceCursor& cursor, IWriteStream& stream) {
     const std::size_t length = static_cast<std::size_t>(end - digits);
     if (length % 2 != 0)  // the last high digit has no low digit
         return refuseValue(cursor, digits, [&] {
-            return "'" + std::string(digits, end) +
-                   "' is not valid LPData: it needs two hexadecimal digits per byte, and has an odd number of digits";
+            return quoteText(digits, end) +
+                   " is not valid LPData: it needs two hexadecimal digits per byte, and has an odd number of digits";
         });
     const std::size_t count = length / 2;
     if (count > UINT32_MAX) return 0;
@@ -43,7 +44,7 @@ int LPDataClass::parse(SourceCursor& cursor, IWriteStream& stream) {
         if (high < 0 || low < 0)
             return refuseValue(cursor, digits, [&] {
                 const char bad = high < 0 ? digits[2 * i] : digits[2 * i + 1];
-                return "'" + std::string(digits, end) + "' is not valid LPData: '" + bad +
+                return quoteText(digits, end) + " is not valid LPData: '" + bad +
                        "' is not a hexadecimal digit";
             });
         bytes[i] = static_cast<std::uint8_t>(high * 16 + low);

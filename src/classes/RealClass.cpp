@@ -11,6 +11,7 @@
 
 #include "chunks/IWriteStream.h"
 #include "chunks/LittleEndian.h"
+#include "compiler/Messages.h"
 #include "compiler/SourceCursor.h"
 
 namespace vst {
@@ -262,7 +263,7 @@ int RealClass::parse(SourceCursor& cursor, IWriteStream& stream) {
     // The value as written and as it is stored, for the warnings below.
     const float single = isDouble ? 0.0f : toFloat(value);
     const bool infinite = isDouble ? std::isinf(value) : std::isinf(single);
-    const auto quoted = [&] { return "'" + std::string(begin, end) + "'"; };
+    const auto quoted = [&] { return quoteText(begin, end); };
     if (used == begin) {
         if (!warnValue(cursor, begin, end, [&] {
                 return quoted() + " holds no number for class '" + name() + "', read as 0";
@@ -270,7 +271,10 @@ int RealClass::parse(SourceCursor& cursor, IWriteStream& stream) {
             return 0;
     } else if (used != end) {
         if (!warnValue(cursor, begin, end, [&] {
-                return quoted() + " is read as " + std::string(begin, used) + " by class '" + name() +
+                const bool cut = static_cast<std::size_t>(used - begin) > kQuotedTokenLength;
+                return quoted() + " is read as " +
+                       std::string(begin, cut ? begin + kQuotedTokenLength : used) + (cut ? "..." : "") +
+                       " by class '" + name() +
                        "'; the text after the number is ignored";
             }))
             return 0;
@@ -309,7 +313,7 @@ int RealClass::refuse(SourceCursor& cursor, const char* begin, const char* end) 
         std::string why = "'" + std::string(1, *end) + "' cannot stand in a number";
         if (*end == '+' || *end == 'E')
             why += " (an exponent is written with a lower-case e and no '+', as in 1e3 or 1e-3)";
-        return "'" + std::string(begin, token) + "' is not a valid " + name() + ": " + why;
+        return quoteText(begin, token) + " is not a valid " + name() + ": " + why;
     });
 }
 

@@ -24,12 +24,23 @@
 
 namespace vst {
 
-void reportAt(CompilerContext& context, Msg msg, const char* at,
-              std::initializer_list<std::string_view> args, std::vector<Note> notes) {
-    Diagnostic d = context.diagnosticAt(Severity::Error, at, formatMessage(messageText(msg).human, args));
+namespace {
+
+// The standard-output line of `msg` at the cursor, and `message` with its
+// notes at `at` for the sink.
+void reportMessage(CompilerContext& context, Msg msg, const char* at, std::string message,
+                   const std::vector<Note>& notes) {
+    Diagnostic d = context.diagnosticAt(Severity::Error, at, std::move(message));
     for (const Note& note : notes)
         if (!note.text.empty()) context.addNote(d, note.at, note.text);
     context.reportError(messageText(msg).line, std::move(d));
+}
+
+}  // namespace
+
+void reportAt(CompilerContext& context, Msg msg, const char* at,
+              std::initializer_list<std::string_view> args, std::vector<Note> notes) {
+    reportMessage(context, msg, at, formatMessage(messageText(msg).human, args), notes);
 }
 
 void reportExpected(CompilerContext& context, const char* at, Msg msg,
@@ -37,11 +48,8 @@ void reportExpected(CompilerContext& context, const char* at, Msg msg,
     const std::string found = describeFound(at);
     std::vector<std::string_view> all(args);
     all.push_back(found);
-    Diagnostic d = context.diagnosticAt(Severity::Error, at,
-                                        formatMessage(messageText(msg).human, all.data(), all.size()));
-    for (const Note& note : notes)
-        if (!note.text.empty()) context.addNote(d, note.at, note.text);
-    context.reportError(messageText(msg).line, std::move(d));
+    reportMessage(context, msg, at, formatMessage(messageText(msg).human, all.data(), all.size()),
+                  notes);
 }
 
 bool checkNext(CompilerContext& context, SourceCursor& cursor, char ch, Msg msg,
@@ -77,8 +85,10 @@ inline bool startsComment(const char* p) {
     return p[0] == '!' && p[1] == '-' && p[2] == '-';
 }
 
-std::string quotedName(const char* name, std::uint32_t length) {
-    return "'" + std::string(name, length) + "'";
+// A name as a message shows it: cut after kQuotedTokenLength characters.
+std::string shownName(const char* name, std::uint32_t length) {
+    if (length <= kQuotedTokenLength) return std::string(name, length);
+    return std::string(name, kQuotedTokenLength) + "...";
 }
 
 // "chunk 'CPARAM'", or "directive '!loadsyntax'".
@@ -92,7 +102,10 @@ std::string paramListNote(const ChunkDef& def) {
     const ChunkParam* param = def.firstParam();
     if (!param) return text + " no parameters";
     text += ":";
+    constexpr int kListed = 12;
+    int listed = 0;
     for (const char* separator = " "; param; param = param->next.get(), separator = ", ") {
+        if (listed++ == kListed) return text + ", ...";
         text += separator + param->name;
         if (param->valueClass) text += std::string(" (") + param->valueClass->name() + ")";
     }
@@ -119,7 +132,7 @@ void reportWrongParam(CompilerContext& context, const ChunkDef& def, const Chunk
         return;
     }
 
-    const std::string found = length > 0 ? quotedName(name, length) : describeFound(name);
+    const std::string found = describeFound(name);
     NearestNames nearest(std::string_view(name, length));
     for (const ChunkParam* p = def.firstParam(); p; p = p->next.get()) nearest.consider(p->name);
     std::string suggestion;
@@ -229,7 +242,7 @@ void reportUnknownChunk(CompilerContext& context, const char* name, std::uint32_
     std::string suggestion;
     if (!nearest.names().empty()) suggestion = "did you mean " + nearest.quotedList() + "?";
     reportAt(context, name[0] == '!' ? Msg::UnknownDirective : Msg::UnknownChunk, name,
-             {std::string_view(name, length)}, {{nullptr, suggestion}});
+             {shownName(name, length)}, {{nullptr, suggestion}});
 }
 
 // chunkend -> '/' ws '>' | '>'    (after the parameters)
@@ -325,12 +338,13 @@ int readElement(CompilerContext& context, SourceCursor& cursor, ElementRead& ele
 void reportUnclosed(CompilerContext& context, const char* end) {
     const bool mismatch = context.mismatchedCloseTag != nullptr;
     const OpenChunk& chunk = mismatch ? context.mismatchedChunk : context.openChunks.back();
-    const std::string name(chunk.name, chunk.length);
+    const std::string name = shownName(chunk.name, chunk.length);
     std::string closedBy;
     if (mismatch) {
         const char* tag = context.mismatchedCloseTag;
         const char* tagEnd = std::strchr(tag, '>');
-        closedBy = "the closing tag '" + std::string(tag, tagEnd ? tagEnd + 1 - tag : 2) +
+        const std::size_t length = tagEnd ? static_cast<std::size_t>(tagEnd + 1 - tag) : 2;
+        closedBy = "the closing tag '" + shownName(tag, static_cast<std::uint32_t>(length)) +
                    "' here closed '" + name + "'";
     }
     reportAt(context, Msg::ChunkNotClosed, chunk.headEnd, {name},
@@ -362,7 +376,7 @@ int CompilerContext::parseChunk(SourceCursor& source) {
             if (result == CloseTag)
                 report(diagnosticAt(Severity::Error, element.start,
                                     formatMessage(messageText(Msg::CloseTagWithoutChunk).human,
-                                                  {"'</" + std::string(element.name, element.length) + ">'"})));
+                                                  {"'</" + shownName(element.name, element.length) + ">'"})));
             return result;  // the element itself, read completely
         }
         // A child of the innermost open chunk.

@@ -233,8 +233,7 @@ bool CompilerContext::warningsWanted() const {
     return options.strict || (options.warnings && options.sink);
 }
 
-bool CompilerContext::warn(const char* at, const char* end, std::string message) {
-    (void)end;
+bool CompilerContext::warn(const char* at, const char* /*end*/, std::string message) {
     if (options.strict) {
         refuse(at, formatMessage(messageText(Msg::StrictWarning).human, {message}));
         return false;

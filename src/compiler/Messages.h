@@ -113,6 +113,12 @@ inline std::string formatMessage(const char* pattern, std::initializer_list<std:
 // How many characters of a token a message quotes.
 constexpr std::size_t kQuotedTokenLength = 40;
 
+// The text [start, end) in quotes, cut after kQuotedTokenLength characters.
+inline std::string quoteText(const char* start, const char* end) {
+    const bool cut = static_cast<std::size_t>(end - start) > kQuotedTokenLength;
+    return "'" + std::string(start, cut ? start + kQuotedTokenLength : end) + (cut ? "...'" : "'");
+}
+
 // What stands at `at`, for the "found ..." of a message: the end of the
 // text or of the line, a quoted character, or the quoted token there.
 inline std::string describeFound(const char* at) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "chunks/LittleEndian.h"
 #include "compiler/CompilerContext.h"
 
 namespace vst::fuzz {
@@ -54,10 +55,7 @@ inline void expectWholeChunks(const Bytes& bytes) {
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         if (bytes.size() - pos < 6) finding("output ends inside a chunk header");
-        const std::uint32_t size = static_cast<std::uint32_t>(bytes[pos + 2]) |
-                                   static_cast<std::uint32_t>(bytes[pos + 3]) << 8 |
-                                   static_cast<std::uint32_t>(bytes[pos + 4]) << 16 |
-                                   static_cast<std::uint32_t>(bytes[pos + 5]) << 24;
+        const std::uint32_t size = loadU32(bytes.data() + pos + 2);
         if (size < 6 || size > bytes.size() - pos) finding("output chunk size out of bounds");
         pos += size;
     }
@@ -78,7 +76,10 @@ inline void writeFileAtomically(const std::string& path, const Bytes& bytes) {
         out.write(reinterpret_cast<const char*>(bytes.data()),
                   static_cast<std::streamsize>(bytes.size()));
     }
-    std::rename(temporary.c_str(), path.c_str());
+    if (std::rename(temporary.c_str(), path.c_str()) == 0) return;
+    // Where a rename does not replace an existing file, the old one goes first.
+    std::remove(path.c_str());
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) std::remove(temporary.c_str());
 }
 
 // The vocabularies that fuzzed texts load, compiled once per process into the

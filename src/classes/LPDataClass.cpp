@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
 #include "chunks/IWriteStream.h"
 #include "chunks/LittleEndian.h"
@@ -37,22 +36,29 @@ int LPDataClass::parse(SourceCursor& cursor, IWriteStream& stream) {
 
     // Everything is checked before anything is written, so a failed value
     // leaves the chunk as it was.
-    std::vector<std::uint8_t> bytes(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const int high = hexDigitValue(digits[2 * i]);
-        const int low = hexDigitValue(digits[2 * i + 1]);
+    for (std::size_t i = 0; i < 2 * count; i += 2) {
+        const int high = hexDigitValue(digits[i]);
+        const int low = hexDigitValue(digits[i + 1]);
         if (high < 0 || low < 0)
             return refuseValue(cursor, digits, [&] {
-                const char bad = high < 0 ? digits[2 * i] : digits[2 * i + 1];
+                const char bad = high < 0 ? digits[i] : digits[i + 1];
                 return quoteText(digits, end) + " is not valid LPData: '" + bad +
                        "' is not a hexadecimal digit";
             });
-        bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
     }
     cursor.pos = end;  // the delimiter is left for the caller
 
     stream.writeInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(count)));
-    if (count) stream.writeData(bytes.data(), static_cast<std::uint32_t>(count));
+    // The bytes go out in blocks from a buffer of fixed size: nothing is
+    // allocated for a value, however long.
+    std::uint8_t block[256];
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t part = count - done < sizeof block ? count - done : sizeof block;
+        for (std::size_t i = 0; i < part; ++i, ++done)
+            block[i] = static_cast<std::uint8_t>(hexDigitValue(digits[2 * done]) * 16 +
+                                                 hexDigitValue(digits[2 * done + 1]));
+        stream.writeData(block, static_cast<std::uint32_t>(part));
+    }
     return 1;
 }
 

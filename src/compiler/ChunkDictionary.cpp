@@ -1,6 +1,7 @@
 #include "compiler/ChunkDictionary.h"
 
 #include "compiler/NameCompare.h"
+#include "compiler/SourceCursor.h"
 
 namespace vst {
 
@@ -31,6 +32,13 @@ ChunkDef* ChunkDictionary::lookup(const char* text, std::uint32_t length) const 
     if (!text || length == 0) return nullptr;
     for (ChunkDef* def = buckets[upperAscii(text[0])]; def; def = def->next)
         if (sameName(def->name, text, length)) return def;
+    return nullptr;
+}
+
+ChunkDef* ChunkDictionary::lookupAt(const char* text) const {
+    if (!text || isDelimiter(text[0])) return nullptr;  // an empty token names nothing
+    for (ChunkDef* def = buckets[upperAscii(text[0])]; def; def = def->next)
+        if (nameStandsAt(def->name, text)) return def;
     return nullptr;
 }
 

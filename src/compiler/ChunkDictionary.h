@@ -21,6 +21,9 @@ public:
     // The newest definition whose whole name equals the `length` characters
     // at `text` ignoring ASCII case; the text need not be terminated.
     ChunkDef* lookup(const char* text, std::uint32_t length) const;
+    // lookup for the name token at `text` (NUL-terminated), compared while it
+    // is read: no scan of the token first.
+    ChunkDef* lookupAt(const char* text) const;
 
     ChunkDef* buckets[256] = {};
 };

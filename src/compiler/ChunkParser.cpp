@@ -70,16 +70,6 @@ void reportRefusedValue(CompilerContext& context, Msg msg, const char* valueStar
 
 namespace {
 
-// The text at `text` is a name token that is the whole of `name`: what
-// scanName followed by sameName finds, in one pass over the token.
-inline bool nameStandsAt(const std::string& name, const char* text) {
-    for (char c : name) {
-        const char t = *text++;
-        if (isDelimiter(t) || upperAscii(t) != upperAscii(c)) return false;
-    }
-    return isDelimiter(*text);
-}
-
 inline bool startsComment(const char* p) {
     // Each test stops at the NUL before the next character is read.
     return p[0] == '!' && p[1] == '-' && p[2] == '-';
@@ -318,13 +308,17 @@ int readElement(CompilerContext& context, SourceCursor& cursor, ElementRead& ele
         return ChunkDone;
     }
 
+    // The name is looked up as it is read; only an unknown one is scanned
+    // again, for the report.
     element.name = cursor.pos;
-    element.length = cursor.scanName();
-    ChunkDef* def = context.dictionary->lookup(element.name, element.length);
+    ChunkDef* def = context.dictionary->lookupAt(element.name);
     if (!def) {
+        element.length = cursor.scanName();
         reportUnknownChunk(context, element.name, element.length);
         return ParseError;
     }
+    element.length = static_cast<std::uint32_t>(def->name.size());
+    cursor.pos += element.length;
     if (element.name[0] == '!') return def->handleDirective(cursor, context);
 
     context.output->beginChunk(def->id);

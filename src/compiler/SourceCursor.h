@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "compiler/NameCompare.h"
+
 namespace vst {
 
 class SourceCursor;
@@ -51,8 +53,24 @@ inline int hexDigitValue(char c) {
     return -1;
 }
 
+// The text at `text` begins with a name token (up to the first delimiter)
+// that is the whole of `name`, ignoring ASCII case: what scanning the token
+// and comparing it with sameName finds, in one pass that stops at the first
+// difference.
+inline bool nameStandsAt(const std::string& name, const char* text) {
+    for (char c : name) {
+        const char t = *text++;
+        if (isDelimiter(t) || upperAscii(t) != upperAscii(c)) return false;
+    }
+    return isDelimiter(*text) != 0;
+}
+
 inline bool isWhitespace(char ch) {
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
+    // Blank (32), tab (9), line feed (10) and carriage return (13) as bits
+    // of one mask: one comparison and one test per character.
+    constexpr std::uint64_t kBits = (std::uint64_t{1} << ' ') | (1u << '\t') | (1u << '\n') | (1u << '\r');
+    const auto c = static_cast<unsigned char>(ch);
+    return c <= ' ' && ((kBits >> c) & 1) != 0;
 }
 
 class SourceCursor {

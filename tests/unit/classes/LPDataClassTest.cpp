@@ -59,6 +59,28 @@ TEST(LPDataClassParse, OddCountsAndNonHexDigitsFailWritingNothing) {
     }
 }
 
+// Values longer than the parser's block of bytes keep every byte in order,
+// and a bad digit far into a long value still leaves nothing written.
+TEST(LPDataClassParse, LongValuesAcrossBlocks) {
+    LPDataClass lpdata;
+    for (std::size_t count : {std::size_t{255}, std::size_t{256}, std::size_t{257}, std::size_t{1000}}) {
+        SCOPED_TRACE(count);
+        std::string text;
+        Bytes expected = {static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(count >> 8), 0, 0};
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto byte = static_cast<std::uint8_t>(i * 37 + 11);
+            const char digits[] = "0123456789abcdef";
+            text += digits[byte >> 4];
+            text += digits[byte & 15];
+            expected.push_back(byte);
+        }
+        EXPECT_EQ(test::parseWith(lpdata, text).bytes, expected);
+        const test::ParseOutcome bad = test::parseWith(lpdata, text + "0g");
+        EXPECT_FALSE(bad.ok);
+        EXPECT_TRUE(bad.bytes.empty());
+    }
+}
+
 TEST(LPDataClassFormat, LowerCaseDigitsHighFirst) {
     struct Case {
         Bytes bytes;

@@ -96,6 +96,27 @@ TEST_F(Dictionary, ALaterDefinitionShadowsAnEarlierOneOfTheSameName) {
     EXPECT_EQ(lookupText(dictionary_, "CHUNK_SYNTAX"), chunkSyntax_);
 }
 
+// lookupAt finds, for the name token at a text, what scanning the token and
+// calling lookup finds: whole names only, newest first, none for an empty
+// token, every delimiter ending the token.
+TEST_F(Dictionary, LookupAtAgreesWithLookupOfTheScannedToken) {
+    dictionary_.insert(new ChunkDef("", 7));
+    dictionary_.insert(new ChunkDef("a b", 8));  // a name no token can be
+    auto* redefined = new ChunkDef("cparam", 0x4444);
+    dictionary_.insert(redefined);
+    const char* const texts[] = {"CPARAM Class=int", "cparam/>", "CPARAM>", "CPARAM=1", "CPARAM,",
+                                 "CPARAM{", "CPARAM}", "CPARAM\t", "CPARAM\n", "CPARAM\r", "CPARAM",
+                                 "CPARAMX", "CPARA", "chunk_syntax Id", "!raw <int>", "!ra", "",
+                                 " CPARAM", "/", "a b", "\xE9t\xE9"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        SourceCursor cursor(text);
+        const std::uint32_t length = cursor.scanName();
+        EXPECT_EQ(dictionary_.lookupAt(text), dictionary_.lookup(text, length));
+    }
+    EXPECT_EQ(dictionary_.lookupAt("cParam "), redefined);
+}
+
 TEST(DictionaryOwnership, DestroysEveryDefinitionShadowedOnesIncluded) {
     int destroyed = 0;
     {

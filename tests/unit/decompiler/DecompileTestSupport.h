@@ -1,0 +1,125 @@
+// Test helpers for the decompiler: compile texts in a fresh context, keep
+// modules in a scratch directory, decompile and compile the result again.
+#pragma once
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "compiler/CompilerContext.h"
+#include "decompiler/Decompiler.h"
+
+namespace vst::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Compiled {
+    bool ok = false;
+    Bytes bytes;
+};
+
+// Compiles the text without printing its diagnostics.
+inline Compiled compileText(const std::string& text) {
+    CompilerContext context;
+    context.diagnostics = nullptr;
+    const std::uint8_t* start = nullptr;
+    std::uint32_t length = 0;
+    Compiled result;
+    result.ok = context.compile(text.c_str(), &start, &length) != 0;
+    if (result.ok) result.bytes.assign(start, start + length);
+    return result;
+}
+
+// A directory of its own for module files, removed with everything in it.
+class ScratchDir {
+public:
+    ScratchDir() {
+        char name[] = "/tmp/vst_decompile_XXXXXX";
+        path_ = mkdtemp(name) ? name : "";
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    // Writes the bytes as a file of the directory; returns its path.
+    std::string write(const std::string& name, const Bytes& bytes) const {
+        std::ofstream out(file(name), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return file(name);
+    }
+    // Compiles the text into a module file of the directory; returns its path.
+    std::string module(const std::string& name, const std::string& text) const {
+        const Compiled compiled = compileText(text);
+        EXPECT_TRUE(compiled.ok) << text;
+        return write(name, compiled.bytes);
+    }
+
+private:
+    std::string path_;
+};
+
+struct Decompiled {
+    bool ok = false;
+    std::string text;
+    DecompileFailure failure;
+};
+
+inline Decompiled decompileBytes(const Bytes& bytes, const std::vector<std::string>& modules = {},
+                                 bool salvage = false) {
+    Decompiler decompiler;
+    decompiler.options.modules = modules;
+    decompiler.options.salvage = salvage;
+    Decompiled result;
+    if (!decompiler.loadVocabulary()) return result;
+    result.ok = decompiler.decompile(bytes.data(), bytes.size(), result.text);
+    result.failure = decompiler.failure();
+    return result;
+}
+
+inline std::string treeOf(const Bytes& bytes, const std::vector<std::string>& modules = {}) {
+    Decompiler decompiler;
+    decompiler.options.modules = modules;
+    std::string text;
+    if (!decompiler.loadVocabulary() || !decompiler.tree(bytes.data(), bytes.size(), text))
+        return "(failed: " + decompiler.failure().message + ")";
+    return text;
+}
+
+// Decompiles the bytes and compiles the text again: the same bytes come back.
+// Bytes written as blank-separated hexadecimal pairs, e.g. "01 31 0c".
+inline Bytes hexBytes(const std::string& text) {
+    Bytes bytes;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (std::isxdigit(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+            bytes.push_back(static_cast<std::uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    return bytes;
+}
+
+inline void expectRoundTrip(const Bytes& bytes, const std::vector<std::string>& modules = {},
+                            bool salvage = false) {
+    const Decompiled decompiled = decompileBytes(bytes, modules, salvage);
+    ASSERT_TRUE(decompiled.ok) << decompiled.failure.message << " at " << decompiled.failure.offset;
+    const Compiled again = compileText(decompiled.text);
+    ASSERT_TRUE(again.ok) << decompiled.text;
+    EXPECT_EQ(again.bytes, bytes) << decompiled.text;
+}
+
+}  // namespace vst::test

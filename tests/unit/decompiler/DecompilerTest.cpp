@@ -1,0 +1,197 @@
+// The decompiler: the text it writes for chunks with and without a
+// definition, the values that only raw values can carry, and damaged files.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DecompileTestSupport.h"
+#include "compiler/CompilerContext.h"
+#include "decompiler/Decompiler.h"
+
+namespace vst {
+namespace {
+
+using test::Bytes;
+using test::compileText;
+using test::decompileBytes;
+using test::expectRoundTrip;
+
+// The names of the module chunks, as the bundled vocabulary gives them.
+const char kModuleNames[] = R"(
+<CHUNK_SYNTAX Id=0x3103 Name=CENUM><CPARAM Class=str Name=Name/></CHUNK_SYNTAX>
+<CHUNK_SYNTAX Id=0x3104 Name=CENUMITEM><CPARAM Class=str Name=Name/><CPARAM Class=int Name=Value/></CHUNK_SYNTAX>
+<CHUNK_SYNTAX Id=0x3105 Name=CSTRUCT><CPARAM Class=str Name=Name/></CHUNK_SYNTAX>
+<CHUNK_SYNTAX Id=0x3106 Name=CMEMBER><CPARAM Class=str Name=Class/><CPARAM Class=str Name=Name/></CHUNK_SYNTAX>
+<CHUNK_SYNTAX Id=0x3108 Name=CARRAY><CPARAM Class=str Name=Name/><CPARAM Class=str Name=Class/><CPARAM Class=int Name=Count/></CHUNK_SYNTAX>
+<CHUNK_SYNTAX Id=0x3109 Name=CALIAS><CPARAM Class=str Name=Class/><CPARAM Class=str Name=Name/></CHUNK_SYNTAX>
+)";
+
+// A data vocabulary with a class of every kind.
+const char kSceneVocabulary[] = R"(
+<CENUM Name=Kind><CENUMITEM Name=Point Value=0/><CENUMITEM Name=Spot Value=1/></CENUM>
+<CENUM Name=Prefixed><CENUMITEM Name=A Value=1/><CENUMITEM Name=AB Value=2/></CENUM>
+<CARRAY Name=Vec3 Class=float Count=3/>
+<CALIAS Class=uint Name=Rgba/>
+<CSTRUCT Name=Place><CMEMBER Class=Vec3 Name=At/><CMEMBER Class=str Name=Label/></CSTRUCT>
+<CHUNK_SYNTAX Id=0x0100 Name=SCENE><CPARAM Class=str Name=Name/></CHUNK_SYNTAX>
+<CHUNK_SYNTAX Id=0x0101 Name=LIGHT>
+  <CPARAM Class=Kind Name=Kind/><CPARAM Class=Rgba Name=Colour/><CPARAM Class=Place Name=Place/>
+</CHUNK_SYNTAX>
+<CHUNK_SYNTAX Id=0x0102 Name=BLOB><CPARAM Class=LPData Name=Data/><CPARAM Class=short Name=N/></CHUNK_SYNTAX>
+<CHUNK_SYNTAX Id=0x0103 Name=REAL><CPARAM Class=double Name=D/><CPARAM Class=float Name=F/></CHUNK_SYNTAX>
+<CHUNK_SYNTAX Id=0x0104 Name=TAG><CPARAM Class=raw Name=Value/></CHUNK_SYNTAX>
+<CHUNK_SYNTAX Id=0x0105 Name=PICK><CPARAM Class=Prefixed Name=P/><CPARAM Class=byte Name=B/></CHUNK_SYNTAX>
+)";
+
+class DecompilerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        names = dir.module("names.cvsb", kModuleNames);
+        scene = dir.module("scene.cvsb", "<!loadsyntax file=\"" + names + "\"/>" + kSceneVocabulary);
+    }
+    std::string load(const std::string& module) const { return "<!loadsyntax file=\"" + module + "\"/>\n"; }
+    Bytes compileScene(const std::string& body) const {
+        const test::Compiled compiled = compileText(load(scene) + body);
+        EXPECT_TRUE(compiled.ok) << body;
+        return compiled.bytes;
+    }
+
+    test::ScratchDir dir;
+    std::string names;
+    std::string scene;
+};
+
+TEST_F(DecompilerTest, CoreVocabularyNeedsNoModule) {
+    const Bytes bytes = compileText(
+        "<CHUNK_SYNTAX Id=0x1234 Name=MESH><CPARAM Class=str Name=File/>"
+        "<CPARAM Class=int Name=Count/></CHUNK_SYNTAX><CPARAM Class=\"a b\" Name=\"\"\"\"/>").bytes;
+    const test::Decompiled decompiled = decompileBytes(bytes);
+    ASSERT_TRUE(decompiled.ok);
+    EXPECT_EQ(decompiled.text,
+              "<CHUNK_SYNTAX Id=4660 Name=MESH>\n"
+              "  <CPARAM Class=str Name=File/>\n"
+              "  <CPARAM Class=int Name=Count/>\n"
+              "</CHUNK_SYNTAX>\n"
+              "<CPARAM Class=\"a b\" Name=\"\"\"\"/>\n");
+    expectRoundTrip(bytes);
+}
+
+TEST_F(DecompilerTest, ElementsOfEveryClassWithTheModulesThatDefineThem) {
+    const Bytes bytes = compileScene(
+        "<SCENE Name=\"Night, late\">\n"
+        "  <LIGHT Kind=Spot Colour=$FFE0C080 Place={{0.1,-2,1e39},\"a,b\"}/>\n"
+        "  <BLOB Data=0aff N=-3/>\n"
+        "  <REAL D=0.3333333333333333 F=1e39/>\n"
+        "</SCENE>\n");
+    const test::Decompiled decompiled = decompileBytes(bytes, {scene});
+    ASSERT_TRUE(decompiled.ok);
+    EXPECT_EQ(decompiled.text,
+              load(scene) +
+                  "<SCENE Name=\"Night, late\">\n"
+                  "  <LIGHT Kind=Spot Colour=4292919424 Place={{0.1000000015,-2,1e999},\"a,b\"}/>\n"
+                  "  <BLOB Data=0aff N=-3/>\n"
+                  "  <REAL D=0.3333333333333333 F=1e999/>\n"
+                  "</SCENE>\n");
+    expectRoundTrip(bytes, {scene});
+}
+
+// Bytes that no definition explains stay, as raw values, where they were.
+TEST_F(DecompilerTest, WhatNoDefinitionExplainsIsWrittenAsRawValues) {
+    struct Case {
+        const char* name;
+        const char* source;
+        const char* text;  // the decompiled text behind the !loadsyntax line
+    };
+    const Case cases[] = {
+        {"a raw parameter records no class", "<TAG Value=<str>hero/>",
+         "<!raw <ushort>0x0104 <uint>11 <str>hero>\n"},
+        {"a NaN has no text", "<!raw <ushort>0x0103 <uint>18 <uint>0 <uint>0x7ff80000 <float>1.5>",
+         "<!raw <ushort>0x0103 <uint>18 <uint>0x00000000 <uint>0x7ff80000 <float>1.5>\n"},
+        {"a value without an enumerator", "<!raw <ushort>0x0105 <uint>11 <int>7 <byte>9>",
+         "<!raw <ushort>0x0105 <uint>11 <uint>0x00000007 <byte>9>\n"},
+        {"an enumerator that reads as another", "<PICK P=A B=1/><!raw <ushort>0x0105 <uint>11 <int>2 <byte>1>",
+         "<PICK P=A B=1/>\n<!raw <ushort>0x0105 <uint>11 <uint>0x00000002 <byte>1>\n"},
+        {"an unknown id around chunks that decode",
+         "<!raw <ushort>0x7777 <uint>20><SCENE Name=x/><!raw <ushort>0x7778 <uint>6>",
+         "<!raw <ushort>0x7777 <uint>20>\n  <SCENE Name=x/>\n  <!raw <ushort>0x7778 <uint>6>\n"},
+        {"an unknown id around other bytes", "<!raw <ushort>0x7777 <uint>13 <str>ab <int>-1>",
+         "<!raw <ushort>0x7777 <uint>13 <uint>0xff006261 <ushort>0xffff <byte>0xff>\n"},
+        {"bytes behind the last chunk", "<SCENE Name=x><!raw <byte>1 <short>-2></SCENE><!raw <str>end>",
+         "<SCENE Name=x>\n  <!raw <ushort>0xfe01 <byte>0xff>\n</SCENE>\n<!raw <str>end>\n"},
+        {"an empty value before another", "<BLOB Data= =5/>", "<BLOB Data= =5/>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes bytes = compileScene(c.source);
+        const test::Decompiled decompiled = decompileBytes(bytes, {scene});
+        ASSERT_TRUE(decompiled.ok) << decompiled.failure.message;
+        EXPECT_EQ(decompiled.text, load(scene) + c.text);
+        expectRoundTrip(bytes, {scene});
+    }
+}
+
+struct DamageCase {
+    const char* name;
+    const char* hex;
+    std::uint64_t offset;
+    const char* message;
+};
+
+Bytes fromHex(const char* hex) { return test::hexBytes(hex); }
+
+TEST_F(DecompilerTest, DamagedFilesAreRefusedAtTheBadByte) {
+    const DamageCase cases[] = {
+        {"size below 6", "01 31 0C 00 00 00 10 00 46 6F 6F 00  77 77 05 00 00 00 00", 12, "chunk size below 6"},
+        {"size past the file", "77 77 20 00 00 00 00 00", 0, "chunk reaches past the end of the file"},
+        {"size below 6 inside a definition", "02 31 10 00 00 00 61 00 62 00  77 77 03 00 00 00", 10,
+         "chunk size below 6"},
+        {"child of a definition past its parent",
+         "01 31 10 00 00 00 10 00 41 00  02 31 20 00 00 00", 10, "chunk reaches past the end of its parent"},
+        {"string without its NUL", "01 31 0A 00 00 00 10 00 41 42", 8, "string without its NUL"},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes bytes = fromHex(c.hex);
+        const test::Decompiled decompiled = decompileBytes(bytes);
+        EXPECT_FALSE(decompiled.ok);
+        EXPECT_EQ(decompiled.failure.offset, c.offset);
+        EXPECT_EQ(decompiled.failure.message, c.message);
+        // Salvaged, the same bytes come back through raw values.
+        expectRoundTrip(bytes, {}, true);
+    }
+}
+
+// The file sets the depth: nesting far beyond the compiler's own bound
+// neither exhausts the stack nor yields a text that the compiler refuses.
+TEST_F(DecompilerTest, DeepNestingRoundTrips) {
+    constexpr std::size_t kDepth = kMaxChunkDepth + 500;
+    for (std::uint16_t id : {std::uint16_t{0x3102}, std::uint16_t{0x7777}}) {
+        SCOPED_TRACE(id);
+        // CPARAM chunks (a definition, empty names) or unknown ones, each
+        // inside the one before.
+        const std::size_t payload = id == 0x3102 ? 2 : 0;
+        Bytes bytes(kDepth * (6 + payload));
+        for (std::size_t level = 0; level < kDepth; ++level) {
+            std::uint8_t* chunk = bytes.data() + level * (6 + payload);
+            const std::uint32_t size = static_cast<std::uint32_t>((kDepth - level) * (6 + payload));
+            chunk[0] = static_cast<std::uint8_t>(id);
+            chunk[1] = static_cast<std::uint8_t>(id >> 8);
+            for (int b = 0; b < 4; ++b) chunk[2 + b] = static_cast<std::uint8_t>(size >> (8 * b));
+        }
+        expectRoundTrip(bytes);
+    }
+}
+
+TEST_F(DecompilerTest, TreeShowsOffsetsIdsSizesNamesAndValues) {
+    const Bytes bytes = compileScene("<SCENE Name=\"a b\"><TAG Value=<byte>1/><BLOB Data=01 N=2/>"
+                                     "<!raw <ushort>0x7777 <uint>7 <byte>0></SCENE><!raw <byte>7>");
+    EXPECT_EQ(test::treeOf(bytes, {scene}),
+              "@0 id 0x0100 size 37 SCENE Name=\"a b\"\n"
+              "  @10 id 0x0104 size 7 TAG (written as raw values) 1 byte: 01\n"
+              "  @17 id 0x0102 size 13 BLOB Data=01 N=2\n"
+              "  @30 id 0x7777 size 7 1 byte: 00\n"
+              "@37 1 byte: 07\n");
+}
+
+}  // namespace
+}  // namespace vst

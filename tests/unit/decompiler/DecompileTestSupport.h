@@ -26,10 +26,20 @@ struct Compiled {
     Bytes bytes;
 };
 
+// The names of the module chunks, as the bundled vocabulary gives them.
+inline const char kModuleNames[] = R"(
+<CHUNK_SYNTAX Id=0x3103 Name=CENUM><CPARAM Class=str Name=Name/></CHUNK_SYNTAX>
+<CHUNK_SYNTAX Id=0x3104 Name=CENUMITEM><CPARAM Class=str Name=Name/><CPARAM Class=int Name=Value/></CHUNK_SYNTAX>
+<CHUNK_SYNTAX Id=0x3105 Name=CSTRUCT><CPARAM Class=str Name=Name/></CHUNK_SYNTAX>
+<CHUNK_SYNTAX Id=0x3106 Name=CMEMBER><CPARAM Class=str Name=Class/><CPARAM Class=str Name=Name/></CHUNK_SYNTAX>
+<CHUNK_SYNTAX Id=0x3108 Name=CARRAY><CPARAM Class=str Name=Name/><CPARAM Class=str Name=Class/><CPARAM Class=int Name=Count/></CHUNK_SYNTAX>
+<CHUNK_SYNTAX Id=0x3109 Name=CALIAS><CPARAM Class=str Name=Class/><CPARAM Class=str Name=Name/></CHUNK_SYNTAX>
+)";
+
 // Compiles the text without printing its diagnostics.
-inline Compiled compileText(const std::string& text) {
+inline Compiled compileText(const std::string& text, bool quiet = true) {
     CompilerContext context;
-    context.diagnostics = nullptr;
+    if (quiet) context.diagnostics = nullptr;
     const std::uint8_t* start = nullptr;
     std::uint32_t length = 0;
     Compiled result;

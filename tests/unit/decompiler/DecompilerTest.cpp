@@ -16,16 +16,6 @@ using test::compileText;
 using test::decompileBytes;
 using test::expectRoundTrip;
 
-// The names of the module chunks, as the bundled vocabulary gives them.
-const char kModuleNames[] = R"(
-<CHUNK_SYNTAX Id=0x3103 Name=CENUM><CPARAM Class=str Name=Name/></CHUNK_SYNTAX>
-<CHUNK_SYNTAX Id=0x3104 Name=CENUMITEM><CPARAM Class=str Name=Name/><CPARAM Class=int Name=Value/></CHUNK_SYNTAX>
-<CHUNK_SYNTAX Id=0x3105 Name=CSTRUCT><CPARAM Class=str Name=Name/></CHUNK_SYNTAX>
-<CHUNK_SYNTAX Id=0x3106 Name=CMEMBER><CPARAM Class=str Name=Class/><CPARAM Class=str Name=Name/></CHUNK_SYNTAX>
-<CHUNK_SYNTAX Id=0x3108 Name=CARRAY><CPARAM Class=str Name=Name/><CPARAM Class=str Name=Class/><CPARAM Class=int Name=Count/></CHUNK_SYNTAX>
-<CHUNK_SYNTAX Id=0x3109 Name=CALIAS><CPARAM Class=str Name=Class/><CPARAM Class=str Name=Name/></CHUNK_SYNTAX>
-)";
-
 // A data vocabulary with a class of every kind.
 const char kSceneVocabulary[] = R"(
 <CENUM Name=Kind><CENUMITEM Name=Point Value=0/><CENUMITEM Name=Spot Value=1/></CENUM>
@@ -46,7 +36,7 @@ const char kSceneVocabulary[] = R"(
 class DecompilerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        names = dir.module("names.cvsb", kModuleNames);
+        names = dir.module("names.cvsb", test::kModuleNames);
         scene = dir.module("scene.cvsb", "<!loadsyntax file=\"" + names + "\"/>" + kSceneVocabulary);
     }
     std::string load(const std::string& module) const { return "<!loadsyntax file=\"" + module + "\"/>\n"; }

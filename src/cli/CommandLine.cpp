@@ -39,6 +39,15 @@ const OptionSpec kOptions[] = {
          l.warnings = false;
          return true;
      }},
+    {"--syntax", nullptr, "FILE", ' ', "d: read with the syntax module FILE loaded (repeatable, in order)",
+     [](CommandLine& l, const char* v) {
+         l.syntaxModules.emplace_back(v[0] == '=' ? v + 1 : v);  // --syntax=FILE too
+         return true;
+     }},
+    {"--tree", nullptr, nullptr, 0, "d: write the chunk tree (offsets, ids, sizes, names, values)",
+     [](CommandLine& l, const char*) { return l.tree = true; }},
+    {"--salvage", nullptr, nullptr, 0, "d: keep damaged bytes as raw values instead of refusing the file",
+     [](CommandLine& l, const char*) { return l.salvage = true; }},
     {"-h", "--help", nullptr, 0, "print the usage and the options",
      [](CommandLine& l, const char*) { return l.help = true; }},
     {"--version", nullptr, nullptr, 0, "print the version",

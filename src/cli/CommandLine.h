@@ -16,6 +16,9 @@ struct CommandLine {
     bool warnings = true;                  // -w turns them off
     bool help = false;                     // -h, --help
     bool version = false;                  // --version
+    std::vector<std::string> syntaxModules;  // --syntax FILE, for d, in order
+    bool tree = false;                     // --tree: d writes the chunk tree
+    bool salvage = false;                  // --salvage: d keeps damaged bytes as raw values
     // The words after the options: the mode and the files, or "/?".
     std::vector<const char*> words;
     // What was wrong with the options; empty when nothing.

@@ -13,6 +13,7 @@
 #endif
 
 #include "cli/CommandLine.h"
+#include "cli/DecompileMode.h"
 #include "cli/DiagnosticRenderer.h"
 #include "compiler/CompilerContext.h"
 #include "platform/Platform.h"
@@ -221,49 +222,47 @@ WriteResult writeStandardOutput(const std::uint8_t* data, std::uint32_t length) 
 
 bool isStandardStream(const char* path) { return std::strcmp(path, "-") == 0; }
 
-int compileFile(const CommandLine& line, const char* sourcePath, const char* destinationPath,
-                const FrontEndReports& reports) {
-    const bool fromInput = isStandardStream(sourcePath);
-    const bool toOutput = isStandardStream(destinationPath);
-    platform::FileBytes source;
-    switch (fromInput ? readStandardInput(source) : platform::readWholeFile(sourcePath, source)) {
+// Reads the source, from standard input for "-"; prints the file messages
+// and gives the exit code when it cannot.
+bool readSource(const char* sourcePath, platform::FileBytes& source, const FrontEndReports& reports,
+                int& exitCode) {
+    switch (isStandardStream(sourcePath) ? readStandardInput(source)
+                                         : platform::readWholeFile(sourcePath, source)) {
         case platform::ReadStatus::CannotOpen:
             printBare("source file not found ");
             reports.error("cannot open the source file", sourcePath);
-            return ExitSourceNotFound;
+            exitCode = ExitSourceNotFound;
+            return false;
         case platform::ReadStatus::CannotRead:
             printBare("cant read source file ");
             reports.error("cannot read the source file (is it a regular file smaller than 4 GiB?)",
                           sourcePath);
-            return ExitSourceUnreadable;
+            exitCode = ExitSourceUnreadable;
+            return false;
         case platform::ReadStatus::Ok:
             break;
     }
+    return true;
+}
 
-    // Writing over the source would destroy it, whatever name it goes by.
-    if (!fromInput && !toOutput &&
-        platform::fileIdentity(sourcePath) == platform::fileIdentity(destinationPath)) {
-        printBare("cant open dest file ");
-        reports.error(std::string("the destination '") + destinationPath +
-                          "' is the source file; it is not overwritten",
-                      destinationPath, "the order is: vst_c c source.vst dest.cvsb");
-        return ExitDestinationFailed;
-    }
+// Writing over the source would destroy it, whatever name it goes by.
+bool destinationIsSource(const char* sourcePath, const char* destinationPath, const char* order,
+                         const FrontEndReports& reports) {
+    if (isStandardStream(sourcePath) || isStandardStream(destinationPath) ||
+        platform::fileIdentity(sourcePath) != platform::fileIdentity(destinationPath))
+        return false;
+    printBare("cant open dest file ");
+    reports.error(std::string("the destination '") + destinationPath +
+                      "' is the source file; it is not overwritten",
+                  destinationPath, order);
+    return true;
+}
 
-    CompileOptions options;
-    options.sourceName = sourcePath;
-    options.searchDirs = line.searchDirs;
-    options.strict = line.strict;
-    options.warnings = line.warnings;
-    options.sink = reports.sink();
-    auto context = std::make_unique<CompilerContext>(std::move(options));
-    const std::uint8_t* start = nullptr;
-    std::uint32_t length = 0;
-    // The compiler has printed its diagnostics when it fails.
-    if (!context->compile(source.data.get(), source.size, &start, &length)) return ExitCompileFailed;
-
-    switch (toOutput ? writeStandardOutput(start, length)
-                     : writeDestination(destinationPath, start, length)) {
+// Writes the output to the destination, or to standard output for "-".
+int writeOutput(const char* destinationPath, const std::uint8_t* start, std::uint32_t length,
+                const FrontEndReports& reports) {
+    switch (isStandardStream(destinationPath) ? writeStandardOutput(start, length)
+                                              : writeDestination(destinationPath, start, length)) {
         case WriteResult::CannotOpen:
             printBare("cant open dest file ");
             reports.error("cannot create the destination file", destinationPath);
@@ -277,6 +276,47 @@ int compileFile(const CommandLine& line, const char* sourcePath, const char* des
             break;
     }
     return ExitOk;
+}
+
+int compileFile(const CommandLine& line, const char* sourcePath, const char* destinationPath,
+                const FrontEndReports& reports) {
+    platform::FileBytes source;
+    int exitCode = ExitOk;
+    if (!readSource(sourcePath, source, reports, exitCode)) return exitCode;
+    if (destinationIsSource(sourcePath, destinationPath, "the order is: vst_c c source.vst dest.cvsb", reports))
+        return ExitDestinationFailed;
+
+    CompileOptions options;
+    options.sourceName = sourcePath;
+    options.searchDirs = line.searchDirs;
+    options.strict = line.strict;
+    options.warnings = line.warnings;
+    options.sink = reports.sink();
+    auto context = std::make_unique<CompilerContext>(std::move(options));
+    const std::uint8_t* start = nullptr;
+    std::uint32_t length = 0;
+    // The compiler has printed its diagnostics when it fails.
+    if (!context->compile(source.data.get(), source.size, &start, &length)) return ExitCompileFailed;
+    return writeOutput(destinationPath, start, length, reports);
+}
+
+int decompileFile(const CommandLine& line, const char* sourcePath, const char* destinationPath,
+                  const FrontEndReports& reports) {
+    platform::FileBytes source;
+    int exitCode = ExitOk;
+    if (!readSource(sourcePath, source, reports, exitCode)) return exitCode;
+    if (destinationIsSource(sourcePath, destinationPath, "the order is: vst_c d source.cvsb dest.vst", reports))
+        return ExitDestinationFailed;
+    std::string text;
+    exitCode = decompileSource(line, sourcePath, destinationPath, source, reports.sink(), text);
+    if (exitCode != ExitOk) return exitCode;
+    if (text.size() > 0xFFFFFFFFu) {
+        printBare("cant write dest file ");
+        reports.error("the text is too large for one file", destinationPath);
+        return ExitDestinationFailed;
+    }
+    return writeOutput(destinationPath, reinterpret_cast<const std::uint8_t*>(text.data()),
+                       static_cast<std::uint32_t>(text.size()), reports);
 }
 
 }  // namespace
@@ -305,8 +345,7 @@ int runFrontEnd(int argc, char** argv) {
         case 'c':
             return compileFile(line, words[1], words[2], reports);
         case 'd':
-            printLine("not_yet_implemented");
-            return ExitOk;
+            return decompileFile(line, words[1], words[2], reports);
         default:
             return showWrongParameters(reports, std::string("unknown mode '") + words[0] +
                                                     "': the mode is c (compile) or d (decompile)");

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "chunks/ChunkNode.h"
+#include "chunks/ChunkFormat.h"
 #include "chunks/LittleEndian.h"
 #include "chunks/TBWriteStream.h"
 #include "classes/ClassRegistry.h"
@@ -75,8 +75,8 @@ public:
         u8_ = integerClass(1);
         u16_ = integerClass(2);
         u32_ = integerClass(4);
-        for (const ListNode* node = context.registry->head; node && !str_; node = node->next) {
-            const auto* cls = static_cast<const ValueClass*>(node);
+        for (ListNode* node = context.registry->head; node && !str_; node = node->next) {
+            auto* cls = static_cast<ValueClass*>(node);
             if (dynamic_cast<const StrClass*>(unaliased(cls)) && canStandInRaw(cls)) str_ = cls;
         }
     }
@@ -95,7 +95,7 @@ public:
     const ValueClass* u8() const { return u8_; }
     const ValueClass* u16() const { return u16_; }
     const ValueClass* u32() const { return u32_; }
-    const ValueClass* str() const { return str_; }
+    ValueClass* str() const { return str_; }
 
 private:
     // The parser finds the definition under its name and opens a chunk for
@@ -128,7 +128,7 @@ private:
     const ValueClass* u8_ = nullptr;
     const ValueClass* u16_ = nullptr;
     const ValueClass* u32_ = nullptr;
-    const ValueClass* str_ = nullptr;
+    ValueClass* str_ = nullptr;
 };
 
 // What the walk finds, in file order; the text and the tree are two ways
@@ -251,12 +251,11 @@ private:
         // Raw form. Each value that reads back on its own keeps its text.
         for (ParamValue& value : firstValues)
             value.readsBack = value.formatted && readBack({&value}, value.offset, value.length);
-        std::size_t restBegin = firstAfter;
-        std::size_t restEnd = end;
-        // The children of a definition begin behind its parameters; other
-        // bytes are taken for children only when they walk as chunks to the
-        // last byte.
-        if ((firstResult == Decoded::Ok && firstDef) || walksExactly(restBegin, end)) restEnd = restBegin;
+        const std::size_t restBegin = firstAfter;
+        // The children of a definition begin behind its parameters; among
+        // other bytes, where the rest walks as chunks to the last byte.
+        const std::size_t restEnd =
+            firstResult == Decoded::Ok && firstDef ? restBegin : childrenStart(restBegin, end);
         if (!emitter_.rawChunk(chunk, firstDef, firstValues, restBegin, restEnd, depth))
             return fail(chunk.offset, kNoRawClasses);
         if (restEnd < end) frames_.push_back({restEnd, end, nullptr, depth + 1});
@@ -270,6 +269,20 @@ private:
         for (const ChunkParam* param = def.firstParam(); param; param = param->next.get()) {
             if (!param->valueClass) return Decoded::Unexplained;
             const Extent extent = measureValue(*param->valueClass, data_ + pos, end - pos);
+            if (extent.status == ExtentStatus::Unknown && !param->next &&
+                dynamic_cast<const RawClass*>(unaliased(param->valueClass))) {
+                // The bytes of a raw value do not record its class: a last
+                // raw parameter runs up to the children, and is given as
+                // one value of a class that writes exactly those bytes.
+                ParamValue value;
+                value.param = param;
+                value.offset = pos;
+                value.length = childrenStart(pos, end) - pos;
+                if (!rawValueText(value)) return Decoded::Unexplained;
+                after = pos + value.length;
+                values.push_back(std::move(value));
+                return Decoded::Ok;
+            }
             if (extent.status == ExtentStatus::NoNul) {
                 noNulAt = pos + extent.problemAt;
                 return Decoded::NoNul;
@@ -291,6 +304,31 @@ private:
             after = pos;
         }
         return Decoded::Ok;
+    }
+
+    // A text "<class>value" for the raw parameter's bytes that reads back:
+    // a string when they end with their only NUL, else an integer of their
+    // width.
+    bool rawValueText(ParamValue& value) {
+        const std::uint8_t* bytes = data_ + value.offset;
+        const std::size_t n = value.length;
+        if (n == 0) return false;
+        if (ValueClass* str = vocabulary_.str(); str && bytes[n - 1] == 0 && !std::memchr(bytes, 0, n - 1)) {
+            const std::uint8_t* read = bytes;
+            const char* text = nullptr;
+            str->format(read, text);
+            value.text = std::string("<") + str->name() + ">" + text;
+            value.formatted = true;
+            if (readBack({&value}, value.offset, n)) return true;
+        }
+        const ValueClass* integer = n == 1 ? vocabulary_.u8() : n == 2 ? vocabulary_.u16() : n == 4 ? vocabulary_.u32() : nullptr;
+        if (!integer) return false;
+        char hex[16];
+        std::snprintf(hex, sizeof(hex), "0x%0*llx", static_cast<int>(2 * n),
+                      static_cast<unsigned long long>(loadLittleEndian(bytes, static_cast<int>(n))));
+        value.text = std::string("<") + integer->name() + ">" + hex;
+        value.formatted = true;
+        return readBack({&value}, value.offset, n);
     }
 
     bool allReadBack(const std::vector<ParamValue>& values, std::size_t begin, std::size_t end) {
@@ -323,17 +361,31 @@ private:
         return ok;
     }
 
-    // The bytes hold one or more chunks back to back that end exactly at
-    // `end`.
-    bool walksExactly(std::size_t pos, std::size_t end) const {
-        if (pos >= end) return false;
-        while (pos < end) {
-            if (end - pos < kChunkHeaderSize) return false;
+    // The bytes hold one or more chunks back to back up to `end`, or up to
+    // fewer than 6 bytes before it (which a walk leaves alone). Each header
+    // looked at costs one of `budget`.
+    bool walksExactly(std::size_t pos, std::size_t end, std::size_t& budget) const {
+        if (end - pos < kChunkHeaderSize) return false;
+        while (end - pos >= kChunkHeaderSize) {
+            if (budget == 0) return false;
+            --budget;
             const std::uint32_t size = loadU32(data_ + pos + 2);
             if (size < kChunkHeaderSize || size > end - pos) return false;
             pos += size;
         }
         return true;
+    }
+
+    // Where the children of a chunk begin when its definition does not
+    // tell: the first place from which the rest walks as chunks to the last
+    // byte, or `end` when there is none. The search is bounded per chunk,
+    // so that no file makes it quadratic.
+    std::size_t childrenStart(std::size_t from, std::size_t end) const {
+        constexpr std::size_t kMaxHeaders = 4096;
+        std::size_t budget = end - from < kMaxHeaders / 4 ? 4 * (end - from) + 64 : kMaxHeaders;
+        for (std::size_t k = from; k + kChunkHeaderSize <= end && budget > 0; ++k)
+            if (walksExactly(k, end, budget)) return k;
+        return end;
     }
 
     bool fail(std::size_t offset, const char* message) {
@@ -601,10 +653,10 @@ bool Decompiler::loadVocabulary() {
         head_ += text;
         head_ += "/>\n";
     }
-    context_ = std::make_unique<CompilerContext>();
+    context_ = std::make_unique<CompilerContext>(options.compile);
     const std::uint8_t* out = nullptr;
     std::uint32_t outLength = 0;
-    return context_->compile(head_.c_str(), &out, &outLength) != 0;
+    return context_->compile(head_.c_str(), head_.size(), &out, &outLength) != 0;
 }
 
 bool Decompiler::decompile(const std::uint8_t* data, std::size_t length, std::string& text) {

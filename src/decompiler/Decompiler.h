@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "compiler/Diagnostics.h"
+
 namespace vst {
 
 class CompilerContext;
@@ -29,6 +31,10 @@ struct DecompileOptions {
     // string without its NUL) are written as raw values instead of refusing
     // the file.
     bool salvage = false;
+    // How the head of the text is compiled to load the modules: sourceName
+    // should be where the text will stand, so that modules are searched for
+    // exactly as they will be when the text is compiled; searchDirs as -I.
+    CompileOptions compile;
 };
 
 // Why a file was refused: what is wrong and at which byte of the file.

@@ -93,8 +93,10 @@ TEST_F(DecompilerTest, WhatNoDefinitionExplainsIsWrittenAsRawValues) {
         const char* text;  // the decompiled text behind the !loadsyntax line
     };
     const Case cases[] = {
-        {"a raw parameter records no class", "<TAG Value=<str>hero/>",
-         "<!raw <ushort>0x0104 <uint>11 <str>hero>\n"},
+        {"a raw parameter as a class that writes its bytes", "<TAG Value=<str>hero/><TAG Value=<short>-2/>",
+         "<TAG Value=<str>hero/>\n<TAG Value=<ushort>0xfffe/>\n"},
+        {"a raw parameter that no class writes", "<!raw <ushort>0x0104 <uint>9 <ushort>1 <byte>2>",
+         "<!raw <ushort>0x0104 <uint>9 <ushort>0x0001 <byte>0x02>\n"},
         {"a NaN has no text", "<!raw <ushort>0x0103 <uint>18 <uint>0 <uint>0x7ff80000 <float>1.5>",
          "<!raw <ushort>0x0103 <uint>18 <uint>0x00000000 <uint>0x7ff80000 <float>1.5>\n"},
         {"a value without an enumerator", "<!raw <ushort>0x0105 <uint>11 <int>7 <byte>9>",
@@ -174,13 +176,15 @@ TEST_F(DecompilerTest, DeepNestingRoundTrips) {
 
 TEST_F(DecompilerTest, TreeShowsOffsetsIdsSizesNamesAndValues) {
     const Bytes bytes = compileScene("<SCENE Name=\"a b\"><TAG Value=<byte>1/><BLOB Data=01 N=2/>"
-                                     "<!raw <ushort>0x7777 <uint>7 <byte>0></SCENE><!raw <byte>7>");
+                                     "<!raw <ushort>0x7777 <uint>7 <byte>0></SCENE>"
+                                     "<!raw <ushort>0x0105 <uint>11 <int>7 <byte>9><!raw <byte>7>");
     EXPECT_EQ(test::treeOf(bytes, {scene}),
               "@0 id 0x0100 size 37 SCENE Name=\"a b\"\n"
-              "  @10 id 0x0104 size 7 TAG (written as raw values) 1 byte: 01\n"
+              "  @10 id 0x0104 size 7 TAG Value=<byte>0x01\n"
               "  @17 id 0x0102 size 13 BLOB Data=01 N=2\n"
               "  @30 id 0x7777 size 7 1 byte: 00\n"
-              "@37 1 byte: 07\n");
+              "@37 id 0x0105 size 11 PICK P=? B=9 (written as raw values)\n"
+              "@48 1 byte: 07\n");
 }
 
 }  // namespace

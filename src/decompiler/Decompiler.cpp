@@ -42,6 +42,13 @@ bool isWritableName(const std::string& name) {
     return true;
 }
 
+// "0x" and the value in lower-case hexadecimal, at least `digits` digits.
+void appendHex(std::string& out, std::uint64_t value, int digits) {
+    char text[24];
+    std::snprintf(text, sizeof(text), "0x%0*llx", digits, static_cast<unsigned long long>(value));
+    out += text;
+}
+
 // One parameter value of a chunk as the decompiler found it.
 struct ParamValue {
     const ChunkParam* param = nullptr;
@@ -323,10 +330,8 @@ private:
         }
         const ValueClass* integer = n == 1 ? vocabulary_.u8() : n == 2 ? vocabulary_.u16() : n == 4 ? vocabulary_.u32() : nullptr;
         if (!integer) return false;
-        char hex[16];
-        std::snprintf(hex, sizeof(hex), "0x%0*llx", static_cast<int>(2 * n),
-                      static_cast<unsigned long long>(loadLittleEndian(bytes, static_cast<int>(n))));
-        value.text = std::string("<") + integer->name() + ">" + hex;
+        value.text = std::string("<") + integer->name() + ">";
+        appendHex(value.text, loadLittleEndian(bytes, static_cast<int>(n)), static_cast<int>(2 * n));
         value.formatted = true;
         return readBack({&value}, value.offset, n);
     }
@@ -406,11 +411,6 @@ private:
 
 void indent(std::string& out, int depth) { out.append(2 * static_cast<std::size_t>(depth < kMaxIndent ? depth : kMaxIndent), ' '); }
 
-void appendHex(std::string& out, std::uint64_t value, int digits) {
-    char text[24];
-    std::snprintf(text, sizeof(text), "0x%0*llx", digits, static_cast<unsigned long long>(value));
-    out += text;
-}
 
 // Writes Vestra text.
 class TextEmitter : public Emitter {
@@ -520,7 +520,10 @@ private:
                 if (p < end && data_[p] == 0 && p - pos >= 3) {
                     separate();
                     classPrefix(vocabulary_.str());
-                    quoteString(pos, p);
+                    const std::uint8_t* read = data_ + pos;
+                    const char* text = nullptr;
+                    vocabulary_.str()->format(read, text);  // quoted as the class reads it
+                    out_ += text;
                     pos = p + 1;
                     continue;
                 }
@@ -539,19 +542,6 @@ private:
             }
         }
     }
-    // The characters in the str class's own text form.
-    void quoteString(std::size_t begin, std::size_t nul) {
-        bool bare = data_[begin] != '"';
-        for (std::size_t i = begin; i < nul; ++i)
-            if (isDelimiter(static_cast<char>(data_[i]))) bare = false;
-        if (!bare) out_ += '"';
-        for (std::size_t i = begin; i < nul; ++i) {
-            if (!bare && data_[i] == '"') out_ += '"';
-            out_ += static_cast<char>(data_[i]);
-        }
-        if (!bare) out_ += '"';
-    }
-
     static constexpr int kValuesPerLine = 8;
     const std::uint8_t* data_;
     const Vocabulary& vocabulary_;

@@ -31,7 +31,7 @@ const char kNoNul[] = "string without its NUL";
 const char kNoRawClasses[] = "no class of the vocabulary can write these bytes as raw values";
 
 // Indentation stops growing here, so that deep nesting costs linear text.
-constexpr int kMaxIndent = 64;
+constexpr int kMaxIndent = 32;
 
 // A name that the chunk parser reads whole where an element or a parameter
 // name stands.
@@ -162,9 +162,9 @@ public:
 class Walk {
 public:
     Walk(const std::uint8_t* data, std::size_t length, const Vocabulary& vocabulary,
-         Emitter& emitter, bool salvage, DecompileFailure& failure)
+         Emitter& emitter, bool salvage, std::size_t maxDepth, DecompileFailure& failure)
         : data_(data), length_(length), vocabulary_(vocabulary), emitter_(emitter),
-          salvage_(salvage), failure_(failure) {
+          salvage_(salvage), maxDepth_(maxDepth), failure_(failure) {
         scratch_ = new TBWriteStream();
         scratch_->AddRef();
         scratch_->setFlags(0);
@@ -222,7 +222,7 @@ private:
         const std::size_t end = chunk.offset + chunk.size;
         // The compiler nests chunks only so deep; deeper ones are kept as
         // raw bytes, which it writes at any depth.
-        if (depth >= static_cast<int>(kMaxChunkDepth) - 1) {
+        if (static_cast<std::size_t>(depth) + 1 >= maxDepth_) {
             if (!emitter_.rawChunk(chunk, nullptr, {}, payload, end, depth))
                 return fail(chunk.offset, kNoRawClasses);
             return true;
@@ -404,6 +404,7 @@ private:
     const Vocabulary& vocabulary_;
     Emitter& emitter_;
     bool salvage_;
+    std::size_t maxDepth_;  // the compiler's bound on open chunks
     DecompileFailure& failure_;
     IWriteStream* scratch_;
     std::vector<Frame> frames_;
@@ -654,7 +655,7 @@ bool Decompiler::decompile(const std::uint8_t* data, std::size_t length, std::st
     const Vocabulary vocabulary(*context_);
     std::string body;
     TextEmitter emitter(data, vocabulary, body);
-    Walk walk(data, length, vocabulary, emitter, options.salvage, failure_);
+    Walk walk(data, length, vocabulary, emitter, options.salvage, context_->maxChunkDepth, failure_);
     if (!walk.run()) return false;
     text = head_;
     text += body;
@@ -666,7 +667,7 @@ bool Decompiler::tree(const std::uint8_t* data, std::size_t length, std::string&
     const Vocabulary vocabulary(*context_);
     std::string body;
     TreeEmitter emitter(data, body);
-    Walk walk(data, length, vocabulary, emitter, options.salvage, failure_);
+    Walk walk(data, length, vocabulary, emitter, options.salvage, context_->maxChunkDepth, failure_);
     if (!walk.run()) return false;
     text = std::move(body);
     return true;

@@ -153,25 +153,48 @@ TEST_F(DecompilerTest, DamagedFilesAreRefusedAtTheBadByte) {
     }
 }
 
-// The file sets the depth: nesting far beyond the compiler's own bound
-// neither exhausts the stack nor yields a text that the compiler refuses.
+// Chunks, each inside the one before: CPARAM chunks (a definition, empty
+// names) or chunks of an id without one.
+Bytes nested(std::uint16_t id, std::size_t depth) {
+    const std::size_t payload = id == 0x3102 ? 2 : 0;
+    Bytes bytes(depth * (6 + payload));
+    for (std::size_t level = 0; level < depth; ++level) {
+        std::uint8_t* chunk = bytes.data() + level * (6 + payload);
+        const std::uint32_t size = static_cast<std::uint32_t>((depth - level) * (6 + payload));
+        chunk[0] = static_cast<std::uint8_t>(id);
+        chunk[1] = static_cast<std::uint8_t>(id >> 8);
+        for (int b = 0; b < 4; ++b) chunk[2 + b] = static_cast<std::uint8_t>(size >> (8 * b));
+    }
+    return bytes;
+}
+
+// The file sets the depth: deep nesting does not exhaust the stack.
 TEST_F(DecompilerTest, DeepNestingRoundTrips) {
-    constexpr std::size_t kDepth = kMaxChunkDepth + 500;
     for (std::uint16_t id : {std::uint16_t{0x3102}, std::uint16_t{0x7777}}) {
         SCOPED_TRACE(id);
-        // CPARAM chunks (a definition, empty names) or unknown ones, each
-        // inside the one before.
-        const std::size_t payload = id == 0x3102 ? 2 : 0;
-        Bytes bytes(kDepth * (6 + payload));
-        for (std::size_t level = 0; level < kDepth; ++level) {
-            std::uint8_t* chunk = bytes.data() + level * (6 + payload);
-            const std::uint32_t size = static_cast<std::uint32_t>((kDepth - level) * (6 + payload));
-            chunk[0] = static_cast<std::uint8_t>(id);
-            chunk[1] = static_cast<std::uint8_t>(id >> 8);
-            for (int b = 0; b < 4; ++b) chunk[2 + b] = static_cast<std::uint8_t>(size >> (8 * b));
-        }
-        expectRoundTrip(bytes);
+        expectRoundTrip(nested(id, 100000));
     }
+}
+
+// Beyond the compiler's bound on nesting, chunks are kept as raw values,
+// which it writes at any depth.
+TEST_F(DecompilerTest, NestingBeyondTheCompilersBoundStaysRaw) {
+    constexpr std::size_t kBound = 50;
+    const Bytes bytes = nested(0x3102, 2 * kBound);
+    Decompiler decompiler;
+    ASSERT_TRUE(decompiler.loadVocabulary());
+    decompiler.context()->maxChunkDepth = kBound;
+    std::string text;
+    ASSERT_TRUE(decompiler.decompile(bytes.data(), bytes.size(), text));
+    EXPECT_NE(text.find("<!raw <ushort>0x3102"), std::string::npos);
+
+    CompilerContext again;
+    again.diagnostics = nullptr;
+    again.maxChunkDepth = kBound;
+    const std::uint8_t* start = nullptr;
+    std::uint32_t length = 0;
+    ASSERT_TRUE(again.compile(text.c_str(), &start, &length)) << text;
+    EXPECT_EQ(Bytes(start, start + length), bytes);
 }
 
 TEST_F(DecompilerTest, TreeShowsOffsetsIdsSizesNamesAndValues) {

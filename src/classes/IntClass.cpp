@@ -101,6 +101,9 @@ bool IntClass::parseDecimal(SourceCursor& cursor, std::uint64_t& value, const ch
     std::uint64_t accumulator = 0;
     bool overflow = false;
     const char* digits = p;
+    // Nineteen digits never exceed 2^64 - 1: those are taken without a test.
+    for (int taken = 0; taken < 19 && *p >= '0' && *p <= '9'; ++taken, ++p)
+        accumulator = accumulator * 10 + static_cast<std::uint64_t>(*p - '0');
     while (*p >= '0' && *p <= '9') {
         const std::uint64_t digit = static_cast<std::uint64_t>(*p - '0');
         // 2^64 - 1 is 1844674407370955161 * 10 + 5.

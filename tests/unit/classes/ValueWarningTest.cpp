@@ -52,6 +52,7 @@ protected:
         if (name == "sbyte") return sbyteClass;
         if (name == "int") return intClass;
         if (name == "uint") return uintClass;
+        if (name == "ulong") return ulongClass;
         if (name == "float") return floatClass;
         if (name == "double") return doubleClass;
         return team;
@@ -63,6 +64,7 @@ protected:
     IntClass sbyteClass{"sbyte", 1, 1, 0};
     IntClass intClass{"int", 4, 1, 0};
     IntClass uintClass{"uint", 4, 0, 0};
+    IntClass ulongClass{"ulong", 8, 0, 0};
     RealClass floatClass{0};
     RealClass doubleClass{1};
     EnumClass team;
@@ -107,7 +109,14 @@ TEST_F(ValueWarningTest, EachChangedValueIsWarnedAboutAndWrittenAsEver) {
         // An enumerator chosen by its first letters.
         {"Team", "Enemyish", "01 00 00 00",
          "'Enemyish' is not an enumerator of Team, taken as 'Enemy', the enumerator it begins with"},
+        // Decimal digits beyond 2^64 - 1, however many stand before them.
+        {"ulong", "18446744073709551616", "00 00 00 00 00 00 00 00",
+         "'18446744073709551616' does not fit in ulong (0 to 18446744073709551615), written as 0"},
+        {"ulong", "100000000000000000000", "00 00 10 63 2D 5E C7 6B",
+         "'100000000000000000000' does not fit in ulong (0 to 18446744073709551615), written as 7766279631452241920"},
         // Values that stand for themselves.
+        {"ulong", "18446744073709551615", "FF FF FF FF FF FF FF FF", nullptr},
+        {"ulong", "000000000000000000000018446744073709551615", "FF FF FF FF FF FF FF FF", nullptr},
         {"ushort", "65535", "FF FF", nullptr},
         {"short", "-32768", "00 80", nullptr},
         {"sbyte", "$FF", "FF", nullptr},

@@ -199,7 +199,13 @@ bool IntClass::parseHex(SourceCursor& cursor, const char* digits, bool minus, st
 
 void IntClass::writeLowBytes(IWriteStream& stream, std::uint64_t value) const {
     std::uint8_t bytes[8];
-    storeLittleEndian(bytes, value, size);
+    // Each width with its own count, so that the stores are unrolled.
+    switch (size) {
+        case 1: storeLittleEndian(bytes, value, 1); break;
+        case 2: storeLittleEndian(bytes, value, 2); break;
+        case 4: storeLittleEndian(bytes, value, 4); break;
+        default: storeLittleEndian(bytes, value, size); break;
+    }
     stream.writeData(bytes, static_cast<std::uint32_t>(size));
 }
 

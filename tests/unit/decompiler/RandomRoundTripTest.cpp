@@ -261,3 +261,50 @@ TEST(RandomRoundTrip, GeneratedVocabulariesAndData) {
 
 }  // namespace
 }  // namespace vst
+
+namespace vst {
+namespace {
+
+// Damaged copies of generated files (bytes changed, the end cut off) never
+// crash the decompiler or make it read outside the file (the sanitizers
+// watch): refused, they name an offset inside the file (or its end, where a
+// string is due); salvaged, they come
+// back byte for byte.
+TEST(RandomRoundTrip, DamagedFilesAreRefusedOrSalvaged) {
+    test::ScratchDir dir;
+    const std::string names = dir.module("names.cvsb", test::kModuleNames);
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        Generator generator(seed);
+        const test::Compiled module =
+            test::compileText("<!loadsyntax file=\"" + names + "\"/>\n" + generator.vocabulary());
+        ASSERT_TRUE(module.ok);
+        const std::string modulePath = dir.write("module" + std::to_string(seed) + ".cvsb", module.bytes);
+        const test::Compiled data =
+            test::compileText("<!loadsyntax file=\"" + modulePath + "\"/>\n" + generator.data());
+        ASSERT_TRUE(data.ok);
+
+        Random random(seed);
+        for (int copy = 0; copy < 20; ++copy) {
+            Bytes damaged = data.bytes;
+            if (damaged.empty()) break;
+            const std::size_t changes = 1 + random.below(4);
+            for (std::size_t i = 0; i < changes; ++i)
+                damaged[random.below(damaged.size())] = static_cast<std::uint8_t>(random.next());
+            if (random.chance(30)) damaged.resize(random.below(damaged.size()));
+            // The module damaged the same way, read with the names of its chunks.
+            Bytes damagedModule = module.bytes;
+            damagedModule[random.below(damagedModule.size())] ^= static_cast<std::uint8_t>(1 + random.below(255));
+            for (const Bytes& bytes : {damaged, damagedModule}) {
+                const test::Decompiled strict = test::decompileBytes(bytes, {modulePath});
+                if (!strict.ok) {
+                    EXPECT_LE(strict.failure.offset, bytes.size()) << strict.failure.message;
+                }
+                test::expectRoundTrip(bytes, {modulePath}, true);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vst

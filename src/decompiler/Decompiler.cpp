@@ -232,11 +232,12 @@ private:
         std::size_t firstAfter = payload;
         Decoded firstResult = Decoded::Unexplained;
         const ChunkDef* firstDef = nullptr;
-        std::size_t noNulAt = 0;
+        std::size_t firstNoNulAt = 0;
         if (const auto* defs = vocabulary_.definitions(chunk.id)) {
             for (const ChunkDef* def : *defs) {
                 std::vector<ParamValue> values;
                 std::size_t after = payload;
+                std::size_t noNulAt = 0;
                 const Decoded result = decode(*def, payload, end, values, after, noNulAt);
                 if (result == Decoded::Ok && allReadBack(values, payload, after)) {
                     const bool hasChildren = after < end;
@@ -250,10 +251,11 @@ private:
                     firstResult = result;
                     firstValues = std::move(values);
                     firstAfter = after;
+                    firstNoNulAt = noNulAt;
                 }
             }
         }
-        if (firstResult == Decoded::NoNul && !salvage_) return fail(noNulAt, kNoNul);
+        if (firstResult == Decoded::NoNul && !salvage_) return fail(firstNoNulAt, kNoNul);
 
         // Raw form. Each value that reads back on its own keeps its text.
         for (ParamValue& value : firstValues)

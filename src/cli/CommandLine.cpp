@@ -48,6 +48,11 @@ const OptionSpec kOptions[] = {
      [](CommandLine& l, const char*) { return l.tree = true; }},
     {"--salvage", nullptr, nullptr, 0, "d: keep damaged bytes as raw values instead of refusing the file",
      [](CommandLine& l, const char*) { return l.salvage = true; }},
+    {"--depfile", nullptr, "FILE", ' ', "c: write FILE, a make rule: the destination depends on the source and every module read",
+     [](CommandLine& l, const char* v) {
+         l.depfile = v;
+         return !l.depfile.empty();
+     }},
     {"-h", "--help", nullptr, 0, "print the usage and the options",
      [](CommandLine& l, const char*) { return l.help = true; }},
     {"--version", nullptr, nullptr, 0, "print the version",

@@ -19,6 +19,7 @@ struct CommandLine {
     std::vector<std::string> syntaxModules;  // --syntax FILE, for d, in order
     bool tree = false;                     // --tree: d writes the chunk tree
     bool salvage = false;                  // --salvage: d keeps damaged bytes as raw values
+    std::string depfile;                   // --depfile FILE; empty: none
     // The words after the options: the mode and the files, or "/?".
     std::vector<const char*> words;
     // What was wrong with the options; empty when nothing.

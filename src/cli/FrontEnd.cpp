@@ -12,6 +12,8 @@
 #include <io.h>
 #endif
 
+#include "api/CompileRun.h"
+#include "api/DependencyRule.h"
 #include "cli/CommandLine.h"
 #include "cli/DecompileMode.h"
 #include "cli/DiagnosticRenderer.h"
@@ -258,6 +260,20 @@ bool destinationIsSource(const char* sourcePath, const char* destinationPath, co
     return true;
 }
 
+// The make rule of --depfile: the destination depends on the source (none
+// for standard input) and on every module file the compilation read.
+bool writeDependencies(const std::string& path, const char* destination, const char* source,
+                       const std::vector<std::string>& modules) {
+    std::vector<std::string> prerequisites;
+    if (source) prerequisites.emplace_back(source);
+    prerequisites.insert(prerequisites.end(), modules.begin(), modules.end());
+    const std::string rule = dependencyRule(destination, prerequisites);
+    platform::File file = platform::File::createAlways(path.c_str());
+    if (!file.valid()) return false;
+    const bool written = file.writeAll(rule.data(), static_cast<std::uint32_t>(rule.size()));
+    return file.close() && written;
+}
+
 // Writes the output to the destination, or to standard output for "-".
 int writeOutput(const char* destinationPath, const std::uint8_t* start, std::uint32_t length,
                 const FrontEndReports& reports) {
@@ -292,12 +308,19 @@ int compileFile(const CommandLine& line, const char* sourcePath, const char* des
     options.strict = line.strict;
     options.warnings = line.warnings;
     options.sink = reports.sink();
-    auto context = std::make_unique<CompilerContext>(std::move(options));
-    const std::uint8_t* start = nullptr;
-    std::uint32_t length = 0;
+    const CompileResult result =
+        CompileRun::run(source.data.get(), source.size, std::move(options), stdout);
     // The compiler has printed its diagnostics when it fails.
-    if (!context->compile(source.data.get(), source.size, &start, &length)) return ExitCompileFailed;
-    return writeOutput(destinationPath, start, length, reports);
+    if (!result) return ExitCompileFailed;
+    const int written = writeOutput(destinationPath, result.data(), result.size(), reports);
+    if (written != ExitOk) return written;
+    if (!line.depfile.empty() &&
+        !writeDependencies(line.depfile, destinationPath,
+                           isStandardStream(sourcePath) ? nullptr : sourcePath, result.loadedFiles())) {
+        reports.error("cannot write the dependency file", line.depfile);
+        return ExitDestinationFailed;
+    }
+    return ExitOk;
 }
 
 int decompileFile(const CommandLine& line, const char* sourcePath, const char* destinationPath,

@@ -97,7 +97,13 @@ void SyntaxModuleLoader::readChunks(const std::uint8_t* data, std::int32_t lengt
     ChunkReader::readChunks(data, length);
 }
 
+void SyntaxModuleLoader::noteLoaded(const std::string& path) {
+    if (loadedNames_.insert(path).second) loadedFiles_.push_back(path);
+}
+
 void SyntaxModuleLoader::walkFile(Frame frame, std::int32_t length) {
+    // A walk of bytes that came from no file (readChunks) names none.
+    if (!frame.path.empty()) noteLoaded(frame.path);
     const std::uint8_t* data = frame.data;
     frames_.push_back(std::move(frame));
     ChunkReader::readChunks(data, length);

@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,12 @@ public:
     // current directory and the including module's directory; at first the
     // compile options' searchDirs.
     void setSearchDirs(std::vector<std::string> dirs) { searchDirs_ = std::move(dirs); }
+
+    // The module files read so far, each once, as they were opened: those
+    // that `!loadsyntax` names and those they include (for a build tool's
+    // dependency list).
+    const std::vector<std::string>& loadedFiles() const { return loadedFiles_; }
+    void noteLoaded(const std::string& path);
     const std::vector<std::string>& searchDirs() const { return searchDirs_; }
 
     // A walk that no module frame is around (the bytes of a module handed
@@ -161,6 +168,8 @@ private:
     // and as often as they were read.
     std::set<std::pair<std::uint64_t, std::uint64_t>> filesRead_;
     std::uint64_t distinctBytes_ = 0;
+    std::vector<std::string> loadedFiles_;
+    std::unordered_set<std::string> loadedNames_;
     std::uint64_t loadedBytes_ = 0;
     bool budgetReported_ = false;
     // Class names compared for suggestions so far; bounds that work.

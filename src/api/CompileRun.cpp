@@ -1,0 +1,97 @@
+// Compiling a text for a host or for the command line: see CompileRun.h.
+#include "api/CompileRun.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "compiler/CompilerContext.h"
+#include "syntax/SyntaxModuleLoader.h"
+
+namespace vst {
+
+namespace {
+
+MessageSeverity severityOf(Severity severity) {
+    switch (severity) {
+        case Severity::Warning:
+            return MessageSeverity::Warning;
+        case Severity::Note:
+            return MessageSeverity::Note;
+        case Severity::Error:
+            break;
+    }
+    return MessageSeverity::Error;
+}
+
+// Passes every diagnostic on to the caller's sink and turns it, and then
+// each of its notes, into messages.
+class MessageSink final : public DiagnosticSink {
+public:
+    MessageSink(DiagnosticSink* next, const std::function<void(const CompileMessage&)>& onMessage,
+                std::vector<CompileMessage>* kept)
+        : next_(next), onMessage_(onMessage), kept_(kept) {}
+
+    void report(const Diagnostic& diagnostic) override {
+        if (next_) next_->report(diagnostic);
+        deliver(severityOf(diagnostic.severity), diagnostic.place, diagnostic.message);
+        for (const DiagnosticNote& note : diagnostic.notes)
+            deliver(MessageSeverity::Note, note.place, note.message);
+    }
+
+private:
+    void deliver(MessageSeverity severity, const SourcePlace& place, const std::string& text) {
+        CompileMessage message;
+        message.severity = severity;
+        message.file = place.file;
+        message.line = place.line;
+        message.column = place.column;
+        message.offset = place.offset;
+        message.text = text;
+        if (onMessage_) onMessage_(message);
+        if (kept_) kept_->push_back(std::move(message));
+    }
+
+    DiagnosticSink* next_;
+    const std::function<void(const CompileMessage&)>& onMessage_;
+    std::vector<CompileMessage>* kept_;
+};
+
+}  // namespace
+
+CompileResult CompileRun::run(const char* text, std::size_t length, CompileOptions options,
+                              std::FILE* lines,
+                              const std::function<void(const CompileMessage&)>& onMessage,
+                              bool keepMessages) {
+    CompileResult result;
+    MessageSink messages(options.sink, onMessage, keepMessages ? &result.messages_ : nullptr);
+    if (onMessage || keepMessages) options.sink = &messages;
+
+    auto context = std::make_unique<CompilerContext>(std::move(options));
+    context->diagnostics = lines;
+    const std::uint8_t* start = nullptr;
+    std::uint32_t size = 0;
+    result.ok_ = context->compile(text, length, &start, &size) != 0;
+    if (result.ok_) {
+        // The context's block is the root chunk: the result takes it over.
+        result.block_ = ChunkBlock(context->outputBuffer, size + kChunkHeaderSize);
+        context->outputBuffer = nullptr;
+    }
+    if (context->loader) result.loadedFiles_ = context->loader->loadedFiles();
+    return result;
+}
+
+CompileResult compile(std::string_view text, const CompileSettings& settings) {
+    // The compiler reads up to a NUL behind the text.
+    const std::string source(text);
+    CompileOptions options;
+    options.sourceName = settings.sourceName;
+    options.searchDirs = settings.searchDirs;
+    options.strict = settings.strict;
+    options.warnings = settings.warnings;
+    return CompileRun::run(source.c_str(), source.size(), std::move(options), nullptr,
+                           settings.onMessage, true);
+}
+
+}  // namespace vst

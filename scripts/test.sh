@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test, then builds
 # and runs the whole suite once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
-#   scripts/test.sh              both runs
+# UndefinedBehaviorSanitizer, and the concurrent compile test under
+# ThreadSanitizer.
+#   scripts/test.sh              all of them
 #   scripts/test.sh --no-sanitize  only the first run
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,4 +28,15 @@ if [ "$sanitize" = 1 ]; then
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         run_suite build/ci-asan -DCMAKE_BUILD_TYPE=Debug -DVST_SANITIZE=ON -DVST_BUILD_BENCHMARKS=OFF
+fi
+
+if [ "$sanitize" = 1 ]; then
+    # Only the library and its API tests: compilations on many threads at
+    # once must share no state that changes.
+    echo "== concurrent compilations under ThreadSanitizer"
+    cmake -S . -B build/ci-tsan -DVST_WARNINGS_AS_ERRORS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DVST_SANITIZE_THREAD=ON -DVST_BUILD_BENCHMARKS=OFF >/dev/null
+    cmake --build build/ci-tsan -j "$jobs" --target unit_api
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+        build/ci-tsan/tests/unit_api --gtest_filter='ConcurrentCompile.*'
 fi

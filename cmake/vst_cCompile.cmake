@@ -1,0 +1,63 @@
+# vst_c_compile: compiles Vestra sources to chunk files at build time.
+#
+#   vst_c_compile(<target> SOURCES <file.vst>...
+#                 [OUTPUT_DIR <dir>]          # default: the current binary directory
+#                 [INCLUDE_DIRS <dir>...]     # searched for modules (-I), in order
+#                 [WORKING_DIRECTORY <dir>]   # where module names are taken from;
+#                                             # default: the current source directory
+#                 [DEPENDS <file-or-target>...]
+#                 [ALL])
+#
+# Each <name>.vst becomes <OUTPUT_DIR>/<name>.cvsb. The compiler writes a
+# dependency file for every output, naming the source and every module the
+# compilation read, includes too, so that a changed module compiles the
+# file again. A module that is itself built in the same project goes into
+# DEPENDS, so that it is built first. The target's VST_C_OUTPUTS property
+# lists the outputs.
+function(vst_c_compile target)
+  cmake_parse_arguments(PARSE_ARGV 1 VST "ALL" "OUTPUT_DIR;WORKING_DIRECTORY"
+    "SOURCES;INCLUDE_DIRS;DEPENDS")
+  if(NOT VST_SOURCES)
+    message(FATAL_ERROR "vst_c_compile(${target}): no SOURCES given")
+  endif()
+  if(VST_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "vst_c_compile(${target}): unknown arguments ${VST_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT VST_OUTPUT_DIR)
+    set(VST_OUTPUT_DIR ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  if(NOT VST_WORKING_DIRECTORY)
+    set(VST_WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  get_filename_component(output_dir ${VST_OUTPUT_DIR} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
+  set(depfile_dir ${CMAKE_CURRENT_BINARY_DIR}/vst_c_deps/${target})
+  set(search)
+  foreach(dir IN LISTS VST_INCLUDE_DIRS)
+    get_filename_component(dir ${dir} ABSOLUTE)
+    list(APPEND search -I ${dir})
+  endforeach()
+
+  set(outputs)
+  foreach(source IN LISTS VST_SOURCES)
+    get_filename_component(source_path ${source} ABSOLUTE)
+    get_filename_component(name ${source} NAME_WE)
+    set(output ${output_dir}/${name}.cvsb)
+    set(depfile ${depfile_dir}/${name}.cvsb.d)
+    add_custom_command(OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir} ${depfile_dir}
+      COMMAND vst_c::vst_c ${search} --depfile ${depfile} c ${source_path} ${output}
+      DEPENDS ${source_path} vst_c::vst_c ${VST_DEPENDS}
+      DEPFILE ${depfile}
+      WORKING_DIRECTORY ${VST_WORKING_DIRECTORY}
+      COMMENT "Compiling ${source} to ${name}.cvsb"
+      VERBATIM)
+    list(APPEND outputs ${output})
+  endforeach()
+
+  set(all)
+  if(VST_ALL)
+    set(all ALL)
+  endif()
+  add_custom_target(${target} ${all} DEPENDS ${outputs})
+  set_property(TARGET ${target} PROPERTY VST_C_OUTPUTS ${outputs})
+endfunction()

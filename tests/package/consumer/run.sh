@@ -61,4 +61,8 @@ cd "$work"
 [ "$(od -An -tx1 mesh.cvsb | tr -s ' \n' ' ')" = " 34 12 0e 00 00 00 61 2e 78 00 03 00 00 00 " ] ||
     { echo "minimal_host wrote other bytes"; od -An -tx1 mesh.cvsb; exit 1; }
 ./build/host_example scene.cvsb
+./build/compile_host >compile_host.out
+grep -qx "module: 28 bytes" compile_host.out &&
+    grep -q "^inline.vst:1:2: error: " compile_host.out ||
+    { echo "compile_host printed:"; cat compile_host.out; exit 1; }
 echo "consumer project built and ran against the installed package"

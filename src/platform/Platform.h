@@ -1,7 +1,8 @@
 // The narrow layer between the library and the operating system: whole-file
 // input and output, fixed memory blocks that are handed across component
 // boundaries, and atomic reference counts. PosixPlatform.cpp implements it
-// for POSIX systems; a Win32 implementation can stand beside it.
+// for POSIX systems, Win32Platform.cpp for Windows; the build takes the one
+// that fits the target.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +15,16 @@ namespace vst::platform {
 class File {
 public:
     File() = default;
-    ~File();
-    File(File&& other) noexcept;
-    File& operator=(File&& other) noexcept;
+    ~File() { close(); }
+    File(File&& other) noexcept : handle_(other.handle_) { other.handle_ = kNoHandle; }
+    File& operator=(File&& other) noexcept {
+        if (this != &other) {
+            close();
+            handle_ = other.handle_;
+            other.handle_ = kNoHandle;
+        }
+        return *this;
+    }
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
@@ -27,7 +35,7 @@ public:
     // Creates a new file for writing; fails when the name already exists.
     static File createNew(const char* path);
 
-    bool valid() const { return handle_ >= 0; }
+    bool valid() const { return handle_ != kNoHandle; }
     // The file's size in bytes; false when it cannot be queried.
     bool size(std::uint64_t& bytes) const;
     // One whole read of exactly `count` bytes; false on failure or when the
@@ -41,8 +49,11 @@ public:
     bool close();
 
 private:
-    explicit File(int handle) : handle_(handle) {}
-    int handle_ = -1;
+    // A POSIX descriptor or a Windows handle; -1 is the invalid value of both.
+    using Handle = std::intptr_t;
+    static constexpr Handle kNoHandle = -1;
+    explicit File(Handle handle) : handle_(handle) {}
+    Handle handle_ = kNoHandle;
 };
 
 enum class PathKind { Missing, RegularFile, Other };

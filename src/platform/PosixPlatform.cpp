@@ -9,19 +9,6 @@
 
 namespace vst::platform {
 
-File::~File() { close(); }
-
-File::File(File&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = other.handle_;
-        other.handle_ = -1;
-    }
-    return *this;
-}
-
 namespace {
 int openRetrying(const char* path, int flags, mode_t mode = 0) {
     int fd;
@@ -65,7 +52,7 @@ File File::createNew(const char* path) {
 
 bool File::size(std::uint64_t& bytes) const {
     struct stat st;
-    if (!valid() || ::fstat(handle_, &st) != 0) return false;
+    if (!valid() || ::fstat(static_cast<int>(handle_), &st) != 0) return false;
     if (!S_ISREG(st.st_mode)) return false;
     bytes = static_cast<std::uint64_t>(st.st_size);
     return true;
@@ -76,7 +63,7 @@ bool File::readAll(void* buffer, std::uint32_t count) {
     auto* p = static_cast<char*>(buffer);
     std::uint32_t done = 0;
     while (done < count) {
-        ssize_t n = ::read(handle_, p + done, count - done);
+        ssize_t n = ::read(static_cast<int>(handle_), p + done, count - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;  // error, or the file is shorter than it was
         done += static_cast<std::uint32_t>(n);
@@ -89,7 +76,7 @@ bool File::writeAll(const void* buffer, std::uint32_t count) {
     auto* p = static_cast<const char*>(buffer);
     std::uint32_t done = 0;
     while (done < count) {
-        ssize_t n = ::write(handle_, p + done, count - done);
+        ssize_t n = ::write(static_cast<int>(handle_), p + done, count - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<std::uint32_t>(n);
@@ -100,14 +87,14 @@ bool File::writeAll(const void* buffer, std::uint32_t count) {
 bool File::flushToDisk() {
     if (!valid()) return false;
     struct stat st;
-    if (::fstat(handle_, &st) == 0 && !S_ISREG(st.st_mode)) return true;
-    return ::fsync(handle_) == 0;
+    if (::fstat(static_cast<int>(handle_), &st) == 0 && !S_ISREG(st.st_mode)) return true;
+    return ::fsync(static_cast<int>(handle_)) == 0;
 }
 
 bool File::close() {
-    if (handle_ < 0) return true;
-    int rc = ::close(handle_);
-    handle_ = -1;
+    if (!valid()) return true;
+    int rc = ::close(static_cast<int>(handle_));
+    handle_ = kNoHandle;
     return rc == 0 || errno == EINTR;
 }
 

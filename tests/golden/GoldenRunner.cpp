@@ -51,6 +51,30 @@ int timeoutSeconds() {
     return seconds;
 }
 
+// The compiler under test. VST_GOLDEN_COMPILER, when set, is the command
+// that runs it (words separated by blanks), for instance a Windows build
+// through wine; VST_GOLDEN_PLATFORM names the platform that it was built
+// for, "posix" unless told. Cases marked "not-on" that platform are skipped
+// with their reason, and on "windows" every line of the text that standard
+// output and standard error are expected to hold ends in CR LF.
+std::vector<std::string> splitOnBlanks(const std::string& line);
+
+const std::vector<std::string>& compilerPrefix() {
+    static const std::vector<std::string> prefix = [] {
+        const char* text = std::getenv("VST_GOLDEN_COMPILER");
+        return text && *text ? splitOnBlanks(text) : std::vector<std::string>{VST_C_PATH};
+    }();
+    return prefix;
+}
+
+const std::string& targetPlatform() {
+    static const std::string platform = [] {
+        const char* text = std::getenv("VST_GOLDEN_PLATFORM");
+        return std::string(text && *text ? text : "posix");
+    }();
+    return platform;
+}
+
 // ---------------------------------------------------------------------------
 // Text helpers
 
@@ -338,7 +362,7 @@ RunResult runProgram(const std::vector<std::string>& args, const fs::path& dir,
 }
 
 std::vector<std::string> compilerCommand(const std::vector<std::string>& args) {
-    std::vector<std::string> command{VST_C_PATH};
+    std::vector<std::string> command = compilerPrefix();
     command.insert(command.end(), args.begin(), args.end());
     return command;
 }
@@ -366,6 +390,7 @@ struct GoldenCase {
     std::optional<int> exitCode;
     std::vector<FileSpec> outputs;
     std::vector<std::string> absent;
+    std::vector<std::pair<std::string, std::string>> notOn;  // platform, reason
 };
 
 struct Section {
@@ -580,6 +605,14 @@ private:
             c.absent.push_back(s.header[1]);
             return true;
         }
+        if (kind == "not-on") {
+            if (s.header.size() != 2) return fail(s.line, "'not-on' takes one platform name");
+            std::string reason;
+            for (const auto& line : s.body) reason += (reason.empty() ? "" : " ") + line;
+            if (splitOnBlanks(reason).empty()) return fail(s.line, "'not-on' needs the reason");
+            c.notOn.emplace_back(s.header[1], reason);
+            return true;
+        }
         return fail(s.line, "unknown section kind '" + kind + "'");
     }
 
@@ -637,6 +670,12 @@ TEST_P(GoldenCaseTest, Run) {
     GoldenCase c;
     CaseParser parser(entry.relativePath);
     ASSERT_TRUE(parser.parse(text, c)) << parser.error();
+    for (const auto& [platform, reason] : c.notOn)
+        if (platform == targetPlatform()) GTEST_SKIP() << "not on " << platform << ": " << reason;
+    if (targetPlatform() == "windows") {
+        if (!c.stdoutHex) c.expectedStdout = replaceAll(c.expectedStdout, "\n", "\r\n");
+        if (c.expectedStderr) c.expectedStderr = replaceAll(*c.expectedStderr, "\n", "\r\n");
+    }
 
     TempDir dir;
     ASSERT_TRUE(dir.valid()) << "cannot create a temporary directory";
@@ -661,7 +700,7 @@ TEST_P(GoldenCaseTest, Run) {
         ASSERT_TRUE(writeFile(input, *c.stdinBytes));
     }
     const RunResult run = runProgram(compilerCommand(c.args), dir.path(), input);
-    ASSERT_TRUE(run.started) << "cannot start " << VST_C_PATH;
+    ASSERT_TRUE(run.started) << "cannot start " << compilerPrefix()[0];
     ASSERT_FALSE(run.timedOut) << run.describe();
     ASSERT_TRUE(run.exited) << run.describe();
     EXPECT_EQ(run.exitCode, *c.exitCode) << "exit code differs\n" << run.describe();
@@ -721,6 +760,8 @@ const std::string kExampleBytes("\x01\x31\x0C\x00\x00\x00\x10\x00\x46\x6F\x6F\x0
 class DestinationTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (targetPlatform() != "posix")
+            GTEST_SKIP() << "sets up a POSIX file system object or process limit";
         ASSERT_TRUE(dir_.valid());
         ASSERT_TRUE(writeFile(path("source.vst"), kExampleSource));
     }
@@ -879,8 +920,8 @@ TEST_F(DestinationTest, NameAtTheLengthLimitIsWritten) {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    if (::access(VST_C_PATH, X_OK) != 0) {
-        std::fprintf(stderr, "the compiler %s is missing; build it first\n", VST_C_PATH);
+    if (::access(compilerPrefix()[0].c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "the compiler %s is missing; build it first\n", compilerPrefix()[0].c_str());
         return 1;
     }
     return RUN_ALL_TESTS();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDirectory.h"
 #include "compiler/CompilerContext.h"
 
 namespace vst::test {
@@ -29,7 +30,7 @@ inline std::string readAll(std::FILE* file) {
 // lives.
 class DiagnosticsCapture {
 public:
-    explicit DiagnosticsCapture(CompilerContext& context) : file_(std::tmpfile()) {
+    explicit DiagnosticsCapture(CompilerContext& context) : file_(temporaryFile()) {
         context.diagnostics = file_;
     }
     ~DiagnosticsCapture() {

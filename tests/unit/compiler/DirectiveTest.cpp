@@ -6,11 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "CompilerTestSupport.h"
+#include "TempDirectory.h"
 
 namespace vst {
 namespace {
@@ -39,18 +39,16 @@ const Bytes kMeshChunk = {0x34, 0x12, 0x0E, 0x00, 0x00, 0x00, 0x61, 0x2E,
 class InWorkDir : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vst_directive_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        char previous[4096];
-        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-        previous_ = previous;
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        dir_ = test::makeTempDirectory("vst_directive_");
+        ASSERT_FALSE(dir_.empty());
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
     }
     void TearDown() override {
-        ASSERT_EQ(chdir(previous_.c_str()), 0);
-        for (const std::string& name : created_) std::remove((dir_ + "/" + name).c_str());
-        rmdir(dir_.c_str());
+        std::filesystem::current_path(previous_);
+        std::error_code ec;
+        for (const std::string& name : created_) std::filesystem::remove(dir_ + "/" + name, ec);
+        std::filesystem::remove(dir_, ec);
     }
 
     void writeFile(const std::string& name, const Bytes& bytes) {
@@ -69,12 +67,12 @@ protected:
         writeFile(name, module.bytes);
     }
     void makeDirectory(const std::string& name) {
-        ASSERT_EQ(mkdir(name.c_str(), 0700), 0);
+        ASSERT_TRUE(std::filesystem::create_directory(name));
         created_.push_back(name);
     }
 
     std::string dir_;
-    std::string previous_;
+    std::filesystem::path previous_;
     std::vector<std::string> created_;
 };
 
@@ -176,7 +174,7 @@ const DirectiveError kLoadSyntaxErrors[] = {
      "no such.cvsb syntax file not found "},
     {"a directory is no module file", "\n<!loadsyntax file=dir.cvsb/>", 2,
      "dir.cvsb syntax file not found "},
-    {"unreadable file", "\n<!loadsyntax file=\"/dev/null\"/>", 2, "cant read syntax file"},
+    {"unreadable file", "\n<!loadsyntax file=\"" VST_TEST_NULL_DEVICE "\"/>", 2, "cant read syntax file"},
     {"loader message after the directive", "<!loadsyntax file=broken.cvsb/>\n<x/>", 2,
      " invalid syntax module: chunkname not specified"},
 };

@@ -7,11 +7,19 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <system_error>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "TempDirectory.h"
 #include "platform/Platform.h"
 #include "platform/WholeFile.h"
 
@@ -21,16 +29,17 @@ namespace {
 class TempDir : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/vst_platform_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = test::makeTempDirectory("vst_platform_");
+        ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override {
-        for (const std::string& name : created_) ::unlink(name.c_str());
-        ::rmdir((dir_ + "/sub").c_str());
-        ::rmdir(dir_.c_str());
+        std::error_code ec;
+        for (const std::string& name : created_) std::filesystem::remove(name, ec);
+        std::filesystem::remove(dir_ + "/sub", ec);
+        std::filesystem::remove(dir_, ec);
     }
+
+    void makeSub() { ASSERT_TRUE(std::filesystem::create_directory(dir_ + "/sub")); }
 
     std::string path(const char* name) {
         std::string full = dir_ + "/" + name;
@@ -150,7 +159,7 @@ TEST_F(FileOps, MovedFileKeepsTheHandle) {
 TEST_F(FileOps, PathKindReplaceAndRemove) {
     const std::string from = write("from.bin", "fresh");
     const std::string to = write("to.bin", "stale contents");
-    ASSERT_EQ(::mkdir((dir_ + "/sub").c_str(), 0700), 0);
+    makeSub();
     EXPECT_EQ(pathKind((dir_ + "/sub").c_str()), PathKind::Other);
     EXPECT_EQ(pathKind(to.c_str()), PathKind::RegularFile);
 
@@ -168,16 +177,28 @@ TEST_F(FileOps, PathKindReplaceAndRemove) {
 TEST_F(FileOps, FileIdentityIgnoresTheSpellingOfTheName) {
     const std::string file = write("a.vst", "x");
     const std::string other = write("b.vst", "x");
-    ASSERT_EQ(::mkdir((dir_ + "/sub").c_str(), 0700), 0);
+    makeSub();
     const std::string link = path("link.vst");
-    ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
     const std::string hard = path("hard.vst");
+#ifdef _WIN32
+    // Symbolic links need a privilege that a test run need not have, and
+    // some emulations answer success without making one.
+    const std::string target = std::filesystem::path(file).make_preferred().string();
+    const bool haveLink = ::CreateSymbolicLinkA(link.c_str(), target.c_str(), 0) != 0 &&
+                          ::GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES;
+    ASSERT_TRUE(::CreateHardLinkA(hard.c_str(), file.c_str(), nullptr));
+#else
+    const bool haveLink = true;
+    ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
     ASSERT_EQ(::link(file.c_str(), hard.c_str()), 0);
+#endif
 
     const FileIdentity id = fileIdentity(file.c_str());
     ASSERT_TRUE(id.valid);
     EXPECT_EQ(fileIdentity((dir_ + "/./sub/../a.vst").c_str()), id);
-    EXPECT_EQ(fileIdentity(link.c_str()), id);
+    if (haveLink) {
+        EXPECT_EQ(fileIdentity(link.c_str()), id);
+    }
     EXPECT_EQ(fileIdentity(hard.c_str()), id);
     EXPECT_NE(fileIdentity(other.c_str()), id);
     const FileIdentity missing = fileIdentity((dir_ + "/missing.vst").c_str());
@@ -219,23 +240,35 @@ TEST_F(WholeFile, MissingFileCannotBeOpened) {
 // A directory is not a file that can be opened for reading; a device opens
 // but has no size to read.
 TEST_F(WholeFile, DirectoryCannotBeOpenedAndADeviceCannotBeRead) {
-    ASSERT_EQ(::mkdir((dir_ + "/sub").c_str(), 0700), 0);
+    makeSub();
     FileBytes bytes;
     bytes.size = 77;
     EXPECT_EQ(readWholeFile((dir_ + "/sub").c_str(), bytes), ReadStatus::CannotOpen);
-    EXPECT_EQ(readWholeFile("/dev/null", bytes), ReadStatus::CannotRead);
+    EXPECT_EQ(readWholeFile(test::kNullDevice, bytes), ReadStatus::CannotRead);
     EXPECT_EQ(bytes.data, nullptr);
     EXPECT_EQ(bytes.size, 77u);
 }
 
-// A FIFO that nobody writes to must not block the open: it is refused as
-// unreadable, like any file without a size.
+// A pipe that nobody writes to must not block the open or the read: it is
+// refused as unreadable, like any file without a size.
+#ifdef _WIN32
+TEST_F(WholeFile, PipeWithoutWriterIsRefusedWithoutBlocking) {
+    const std::string name = "\\\\.\\pipe\\vst_platform_" + std::to_string(::GetCurrentProcessId());
+    const HANDLE server = ::CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1,
+                                             4096, 4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    FileBytes bytes;
+    EXPECT_EQ(readWholeFile(name.c_str(), bytes), ReadStatus::CannotRead);
+    ::CloseHandle(server);
+}
+#else
 TEST_F(WholeFile, FifoWithoutWriterIsRefusedWithoutBlocking) {
     const std::string fifo = path("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     FileBytes bytes;
     EXPECT_EQ(readWholeFile(fifo.c_str(), bytes), ReadStatus::CannotRead);
 }
+#endif
 
 }  // namespace
 }  // namespace vst::platform

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDirectory.h"
 #include "chunks/NodeKinds.h"
 #include "classes/AliasClass.h"
 #include "classes/ArrayClass.h"
@@ -78,7 +79,7 @@ const std::string kTooDeep = " invalid syntax module: nesting too deep";
 class LoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        diagnostics_ = std::tmpfile();
+        diagnostics_ = test::temporaryFile();
         ASSERT_NE(diagnostics_, nullptr);
         context.diagnostics = diagnostics_;
         const std::uint8_t* start = nullptr;

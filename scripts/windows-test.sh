@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Cross-builds the compiler, the library and the unit tests for 64-bit
+# Windows with MinGW-w64, runs the unit tests under wine, and runs the golden
+# command-line cases against the Windows compiler with the native runner.
+#   scripts/windows-test.sh
+# Needs g++-mingw-w64-x86-64-posix, wine64 and googletest (its source in
+# /usr/src/googletest), which .ci/run installs. VST_NATIVE_BUILD names the
+# native build whose golden runner is used (build/ci, which scripts/test.sh
+# makes; it is built there when missing).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+jobs=$(nproc 2>/dev/null || echo 2)
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+deps=$root/build/win-deps
+native=${VST_NATIVE_BUILD:-build/ci}
+
+wine=$(command -v wine64 || true)
+[ -n "$wine" ] || wine=/usr/lib/wine/wine64
+wineserver=$(command -v wineserver || true)
+[ -n "$wineserver" ] || wineserver=/usr/lib/wine/wineserver
+[ -x "$wine" ] || { echo "wine64 is missing" >&2; exit 1; }
+
+# One private prefix, made once; no display, no debug output, and no
+# downloads of the optional .NET and HTML engines.
+export WINEPREFIX=$root/build/wine-prefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+
+echo "== GoogleTest for Windows"
+if [ ! -f "$deps/prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
+    cmake -S /usr/src/googletest -B "$deps/googletest" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps/prefix" >/dev/null
+    cmake --build "$deps/googletest" -j "$jobs" >/dev/null
+    cmake --install "$deps/googletest" >/dev/null
+fi
+
+echo "== wine"
+[ -f "$WINEPREFIX/system.reg" ] || "$wine" wineboot --init >/dev/null 2>&1
+# One server for the whole run, with wine's own services started up front:
+# they outlive the first program and would otherwise hold on to its output.
+"$wineserver" -p 2>/dev/null || true
+trap '"$wineserver" -k 2>/dev/null || true' EXIT
+"$wine" wineboot >/dev/null 2>&1 </dev/null
+
+echo "== cross build for Windows (warnings as errors)"
+cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$deps/prefix" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVST_WARNINGS_AS_ERRORS=ON -DVST_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build/win -j "$jobs"
+
+echo "== unit tests under wine"
+ctest --test-dir build/win -j "$jobs" --output-on-failure --timeout 600
+
+echo "== golden cases against the Windows compiler"
+if [ ! -x "$native/tests/golden_runner" ]; then
+    cmake -S . -B "$native" -DVST_WARNINGS_AS_ERRORS=ON >/dev/null
+    cmake --build "$native" -j "$jobs" --target golden_runner
+fi
+# The bundled vocabulary that the Windows compiler built is the one that
+# the native compiler built.
+cmp build/win/vocab/module.cvsb "$native/vocab/module.cvsb"
+VST_GOLDEN_COMPILER="$wine $root/build/win/vst_c.exe" VST_GOLDEN_PLATFORM=windows \
+    "$native/tests/golden_runner"

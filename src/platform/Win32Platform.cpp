@@ -1,0 +1,243 @@
+// The platform layer on Windows: files through CreateFileA and its family,
+// fixed blocks from the global heap, reference counts through the Interlocked
+// functions. Every operation keeps the meaning that it has on POSIX systems,
+// so that the front end decides the same way on both.
+#include "platform/Platform.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <aclapi.h>
+
+#include <string>
+
+namespace vst::platform {
+
+namespace {
+
+HANDLE toHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+std::intptr_t fromHandle(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
+
+static_assert(sizeof(LONG) == sizeof(std::int32_t), "Interlocked functions count in 32 bits");
+
+// The errors that say a name names nothing: no such file, or no such
+// directory on the way to it.
+bool isMissingError(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+           error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH;
+}
+
+// Opens the file or directory that `path` finally names for asking about it
+// only; neither reading nor writing it, and without keeping others out.
+HANDLE openForQuery(const char* path) {
+    return ::CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+bool isDiskFile(HANDLE handle) { return ::GetFileType(handle) == FILE_TYPE_DISK; }
+
+// The longest run that one ReadFile or WriteFile call is given.
+constexpr DWORD kMaxTransfer = 0x7FFFFFFF;
+
+}  // namespace
+
+// Read access; other readers may open the file too. A directory cannot be
+// opened this way, which is what the front end relies on.
+File File::openRead(const char* path) {
+    return File(fromHandle(::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr)));
+}
+
+// Write access and no sharing: nobody reads a half-written file.
+File File::createAlways(const char* path) {
+    return File(fromHandle(
+        ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)));
+}
+
+File File::createNew(const char* path) {
+    return File(fromHandle(
+        ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)));
+}
+
+// Only a file on disk has a size; a device, a console or a pipe has none.
+bool File::size(std::uint64_t& bytes) const {
+    if (!valid() || !isDiskFile(toHandle(handle_))) return false;
+    DWORD high = 0;
+    const DWORD low = ::GetFileSize(toHandle(handle_), &high);
+    if (low == INVALID_FILE_SIZE && ::GetLastError() != NO_ERROR) return false;
+    bytes = (static_cast<std::uint64_t>(high) << 32) | low;
+    return true;
+}
+
+bool File::readAll(void* buffer, std::uint32_t count) {
+    if (!valid()) return false;
+    auto* p = static_cast<char*>(buffer);
+    std::uint32_t done = 0;
+    while (done < count) {
+        const DWORD want = count - done < kMaxTransfer ? count - done : kMaxTransfer;
+        DWORD got = 0;
+        if (!::ReadFile(toHandle(handle_), p + done, want, &got, nullptr)) return false;
+        if (got == 0) return false;  // the file is shorter than it was
+        done += got;
+    }
+    return true;
+}
+
+bool File::writeAll(const void* buffer, std::uint32_t count) {
+    if (!valid()) return false;
+    auto* p = static_cast<const char*>(buffer);
+    std::uint32_t done = 0;
+    while (done < count) {
+        const DWORD want = count - done < kMaxTransfer ? count - done : kMaxTransfer;
+        DWORD put = 0;
+        if (!::WriteFile(toHandle(handle_), p + done, want, &put, nullptr)) return false;
+        if (put == 0) return false;
+        done += put;
+    }
+    return true;
+}
+
+bool File::flushToDisk() {
+    if (!valid()) return false;
+    if (!isDiskFile(toHandle(handle_))) return true;
+    return ::FlushFileBuffers(toHandle(handle_)) != 0;
+}
+
+bool File::close() {
+    if (!valid()) return true;
+    const BOOL closed = ::CloseHandle(toHandle(handle_));
+    handle_ = kNoHandle;
+    return closed != 0;
+}
+
+// A regular file is a file on disk that is not a directory; a device (NUL,
+// CON, COM1), a pipe and a directory are something else. A name that cannot
+// be opened to be asked is missing, as a name that cannot be looked at is on
+// POSIX systems.
+PathKind pathKind(const char* path) {
+    const HANDLE handle = openForQuery(path);
+    if (handle == INVALID_HANDLE_VALUE) {
+        if (isMissingError(::GetLastError())) return PathKind::Missing;
+        // Kept from being opened (by another process's sharing, say) but
+        // there: its attributes still tell what it is.
+        const DWORD attributes = ::GetFileAttributesA(path);
+        if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
+        return attributes & FILE_ATTRIBUTE_DIRECTORY ? PathKind::Other : PathKind::RegularFile;
+    }
+    PathKind kind = PathKind::Other;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (isDiskFile(handle) && ::GetFileInformationByHandle(handle, &info) &&
+        !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        kind = PathKind::RegularFile;
+    ::CloseHandle(handle);
+    return kind;
+}
+
+// A symbolic link (a reparse point) is followed to the file it finally
+// names, so that the file is replaced and the link stays.
+std::string linkTarget(const char* path) {
+    const DWORD attributes = ::GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return path;
+    const HANDLE handle = openForQuery(path);
+    if (handle == INVALID_HANDLE_VALUE) return path;
+    std::string target(MAX_PATH, '\0');
+    DWORD length = ::GetFinalPathNameByHandleA(handle, &target[0], static_cast<DWORD>(target.size()),
+                                               FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length >= target.size()) {
+        target.resize(length);
+        length = ::GetFinalPathNameByHandleA(handle, &target[0], static_cast<DWORD>(target.size()),
+                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    }
+    ::CloseHandle(handle);
+    if (length == 0 || length >= target.size()) return path;
+    target.resize(length);
+    // "\\?\C:\dir\file" names the same file as "C:\dir\file".
+    if (target.compare(0, 4, "\\\\?\\") == 0 && target.size() > 6 && target[5] == ':')
+        target.erase(0, 4);
+    return target;
+}
+
+bool replaceFile(const char* from, const char* to) {
+    return ::MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool removeFile(const char* path) { return ::DeleteFileA(path) != 0; }
+
+// Opening the existing file for writing, without truncating it and without
+// keeping anyone out, tells both the read-only attribute and the access
+// rights; the file is closed again at once.
+bool isWritable(const char* path) {
+    const HANDLE handle =
+        ::CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    ::CloseHandle(handle);
+    return true;
+}
+
+// The access rights of a file are its discretionary access control list,
+// with whether it takes entries from its directory; the hidden, system and
+// archive attributes go along.
+bool copyPermissions(const char* from, const char* to) {
+    const DWORD attributes = ::GetFileAttributesA(from);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    bool copied = ::SetFileAttributesA(to, (attributes & kKept) ? attributes & kKept
+                                                                : FILE_ATTRIBUTE_NORMAL) != 0;
+
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoA(from, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    SECURITY_INFORMATION which = DACL_SECURITY_INFORMATION;
+    if (::GetSecurityDescriptorControl(descriptor, &control, &revision))
+        which |= control & SE_DACL_PROTECTED ? PROTECTED_DACL_SECURITY_INFORMATION
+                                             : UNPROTECTED_DACL_SECURITY_INFORMATION;
+    std::string target(to);
+    copied = ::SetNamedSecurityInfoA(&target[0], SE_FILE_OBJECT, which, nullptr, nullptr, dacl,
+                                     nullptr) == ERROR_SUCCESS &&
+             copied;
+    ::LocalFree(descriptor);
+    return copied;
+}
+
+// The volume's serial number and the file's index on it: the same for every
+// name of one file (links, hard links, "." and ".." in the path).
+FileIdentity fileIdentity(const char* path) {
+    FileIdentity id;
+    const HANDLE handle = openForQuery(path);
+    if (handle == INVALID_HANDLE_VALUE) return id;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (::GetFileInformationByHandle(handle, &info)) {
+        id.device = info.dwVolumeSerialNumber;
+        id.file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+        id.valid = true;
+    }
+    ::CloseHandle(handle);
+    return id;
+}
+
+std::uint32_t processId() { return static_cast<std::uint32_t>(::GetCurrentProcessId()); }
+
+// A GMEM_FIXED block's handle is its address.
+void* fixedAlloc(std::size_t bytes) { return ::GlobalAlloc(GMEM_FIXED, bytes == 0 ? 1 : bytes); }
+
+void fixedFree(void* block) {
+    if (block) ::GlobalFree(block);
+}
+
+std::int32_t atomicIncrement(volatile std::int32_t* value) {
+    return ::InterlockedIncrement(reinterpret_cast<volatile LONG*>(value));
+}
+
+std::int32_t atomicDecrement(volatile std::int32_t* value) {
+    return ::InterlockedDecrement(reinterpret_cast<volatile LONG*>(value));
+}
+
+}  // namespace vst::platform

@@ -7,10 +7,6 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 #include "api/CompileRun.h"
 #include "api/DependencyRule.h"
@@ -130,7 +126,7 @@ platform::File createTemporary(const std::string& path, std::string& tempName) {
     // A file name near the length limit leaves no room for the suffix; such
     // a destination gets a short temporary name in its directory instead.
     const std::string pid = std::to_string(platform::processId());
-    const std::size_t slash = path.rfind('/');
+    const std::size_t slash = path.find_last_of(platform::kPathSeparators);
     const std::size_t nameLength = slash == std::string::npos ? path.size() : path.size() - slash - 1;
     const std::string base = nameLength > kLongFileName
                                  ? path.substr(0, slash == std::string::npos ? 0 : slash + 1) +
@@ -194,11 +190,9 @@ WriteResult writeDestination(const char* destination, const std::uint8_t* data,
 
 // Reads all of standard input as a source, with the NUL behind it.
 platform::ReadStatus readStandardInput(platform::FileBytes& out) {
-#ifdef _WIN32
-    _setmode(_fileno(stdin), _O_BINARY);  // the bytes as they are, CR LF included
-#endif
     std::vector<char> bytes;
     char buffer[65536];
+    platform::useBinaryMode(stdin);  // the bytes as they are, CR LF included
     for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
         // Sources are limited to sizes that fit 32 bits, the NUL included.
         if (bytes.size() + got >= 0xFFFFFFFFu) return platform::ReadStatus::CannotRead;
@@ -213,10 +207,7 @@ platform::ReadStatus readStandardInput(platform::FileBytes& out) {
 }
 
 WriteResult writeStandardOutput(const std::uint8_t* data, std::uint32_t length) {
-#ifdef _WIN32
-    std::fflush(stdout);
-    _setmode(_fileno(stdout), _O_BINARY);  // no line-end translation of the chunks
-#endif
+    platform::useBinaryMode(stdout);  // no line-end translation of the chunks
     if (length > 0 && std::fwrite(data, 1, length, stdout) != length) return WriteResult::CannotWrite;
     if (std::fflush(stdout) != 0) return WriteResult::CannotWrite;
     return WriteResult::Ok;

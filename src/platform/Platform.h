@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace vst::platform {
@@ -85,6 +86,19 @@ struct FileIdentity {
 // The identity of the existing file at `path`; not valid when it cannot be
 // taken (no such file).
 FileIdentity fileIdentity(const char* path);
+
+// The characters that separate the directories and the name of a path.
+#ifdef _WIN32
+inline constexpr char kPathSeparators[] = "/\\";
+#else
+inline constexpr char kPathSeparators[] = "/";
+#endif
+
+// Lets bytes pass through a standard stream unchanged, as a source read from
+// standard input or an output written to standard output must; on Windows
+// the C library's text mode would otherwise turn LF into CR LF and stop
+// reading at a Ctrl-Z. False when the mode cannot be changed.
+bool useBinaryMode(std::FILE* stream);
 
 // A process-unique number for building temporary file names.
 std::uint32_t processId();

@@ -137,6 +137,9 @@ FileIdentity fileIdentity(const char* path) {
     return id;
 }
 
+// POSIX streams make no difference between text and bytes.
+bool useBinaryMode(std::FILE*) { return true; }
+
 std::uint32_t processId() { return static_cast<std::uint32_t>(::getpid()); }
 
 void* fixedAlloc(std::size_t bytes) { return std::malloc(bytes == 0 ? 1 : bytes); }

@@ -9,6 +9,8 @@
 #endif
 #include <windows.h>
 #include <aclapi.h>
+#include <fcntl.h>
+#include <io.h>
 
 #include <string>
 
@@ -223,10 +225,21 @@ FileIdentity fileIdentity(const char* path) {
     return id;
 }
 
+bool useBinaryMode(std::FILE* stream) {
+    std::fflush(stream);
+    return ::_setmode(::_fileno(stream), _O_BINARY) != -1;
+}
+
 std::uint32_t processId() { return static_cast<std::uint32_t>(::GetCurrentProcessId()); }
 
 // A GMEM_FIXED block's handle is its address.
 void* fixedAlloc(std::size_t bytes) { return ::GlobalAlloc(GMEM_FIXED, bytes == 0 ? 1 : bytes); }
+
+// GMEM_MOVEABLE lets the block move to grow; it stays a fixed block whose
+// handle is its address.
+void* fixedResize(void* block, std::size_t bytes) {
+    return ::GlobalReAlloc(block, bytes == 0 ? 1 : bytes, GMEM_MOVEABLE);
+}
 
 void fixedFree(void* block) {
     if (block) ::GlobalFree(block);

@@ -570,10 +570,14 @@ INSTANTIATE_TEST_SUITE_P(
             "ChainUnderSeveralSpellings",
             [](IncludeTest& t) {
                 std::filesystem::create_directories(t.path("sub"));
-                std::filesystem::create_symlink(t.path("m.cvsb"), t.path("link.cvsb"));
                 t.write("m.cvsb", cat({include(t.path("sub/../m.cvsb")),
                                        include(t.path("./m.cvsb")), include(t.path("link.cvsb")),
                                        include(t.path("sub//../m.cvsb"))}));
+                // Where no symbolic link can be made (Windows without the
+                // privilege), a hard link is another spelling of the file.
+                std::error_code ec;
+                std::filesystem::create_symlink(t.path("m.cvsb"), t.path("link.cvsb"), ec);
+                if (ec) std::filesystem::create_hard_link(t.path("m.cvsb"), t.path("link.cvsb"));
             },
             "link.cvsb",
             [](IncludeTest& t) {

@@ -4,11 +4,13 @@
 # through wine.
 #   cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
+if(NOT VST_MINGW_TRIPLE)
+  set(VST_MINGW_TRIPLE x86_64-w64-mingw32)
+  set(CMAKE_SYSTEM_PROCESSOR x86_64)
+endif()
 
 # The "posix" thread model gives std::thread and std::mutex, which the test
 # libraries need.
-set(VST_MINGW_TRIPLE x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${VST_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${VST_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${VST_MINGW_TRIPLE}-windres)

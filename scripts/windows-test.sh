@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Cross-builds the compiler, the library and the unit tests for 64-bit
-# Windows with MinGW-w64, runs the unit tests under wine, and runs the golden
-# command-line cases against the Windows compiler with the native runner.
+# Windows with MinGW-w64, runs the unit tests under wine, runs the golden
+# command-line cases against the Windows compiler with the native runner,
+# and builds the library and the compiler for 32-bit Windows.
 #   scripts/windows-test.sh
-# Needs g++-mingw-w64-x86-64-posix, wine64 and googletest (its source in
-# /usr/src/googletest), which .ci/run installs. VST_NATIVE_BUILD names the
-# native build whose golden runner is used (build/ci, which scripts/test.sh
-# makes; it is built there when missing).
+# Needs g++-mingw-w64-x86-64-posix, g++-mingw-w64-i686-posix, wine64 and
+# googletest (its source in /usr/src/googletest), which .ci/run installs.
+# VST_NATIVE_BUILD names the native build whose golden runner is used
+# (build/ci, which scripts/test.sh makes; it is built there when missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -63,3 +64,19 @@ fi
 cmp build/win/vocab/module.cvsb "$native/vocab/module.cvsb"
 VST_GOLDEN_COMPILER="$wine $root/build/win/vst_c.exe" VST_GOLDEN_PLATFORM=windows \
     "$native/tests/golden_runner"
+
+# 32-bit Windows gives the component operations COM's own calling
+# convention: the library, the compiler and the host examples must build
+# there too, and every public header must compile after <windows.h>. (Its
+# programs are not run: that would need a 32-bit wine.)
+echo "== 32-bit Windows build"
+cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVST_WARNINGS_AS_ERRORS=ON -DVST_BUILD_TESTS=OFF \
+    -DVST_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build/win32 -j "$jobs" --target vst vst_c vst_host_example vst_minimal_host
+for header in include/vst_c/*.h; do
+    printf '#include <windows.h>\n#include <vst_c/%s>\n' "$(basename "$header")" |
+        i686-w64-mingw32-g++-posix -std=c++17 -Wall -Wextra -Wshadow -Werror -Iinclude \
+            -fsyntax-only -x c++ -
+done
+echo "windows: all passed"

@@ -25,7 +25,7 @@ class SceneObject final : public IHostObject {
 public:
     explicit SceneObject(std::string className) : className_(std::move(className)) {}
 
-    HResult QueryInterface(const Guid& iid, void** out) override {
+    HResult VST_COMCALL QueryInterface(const Guid& iid, void** out) override {
         if (!out) return E_NOINTERFACE;
         *out = nullptr;
         if (iid != IID_IUnknown) return E_NOINTERFACE;
@@ -33,8 +33,8 @@ public:
         AddRef();
         return S_OK;
     }
-    std::int32_t AddRef() override { return ++refs_; }
-    std::int32_t Release() override { return refs_ > 0 ? --refs_ : 0; }
+    std::int32_t VST_COMCALL AddRef() override { return ++refs_; }
+    std::int32_t VST_COMCALL Release() override { return refs_ > 0 ? --refs_ : 0; }
     std::int32_t references() const { return refs_; }
 
     const char* className() override { return className_.c_str(); }

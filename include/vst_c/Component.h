@@ -5,11 +5,16 @@
 
 #include <cstdint>
 
-// The calling convention of the component operations. Empty on this
-// platform; a Windows build gives it COM's convention, so that a host can
-// hold the stream through its own IUnknown.
+// The calling convention of the component operations: COM's (__stdcall) on
+// 32-bit Windows, so that a host can hold the stream through the system's
+// IUnknown; 64-bit Windows and other systems have only one convention.
+// Implementations of these interfaces declare their overrides with it too.
 #ifndef VST_COMCALL
+#if defined(_WIN32) && !defined(_WIN64)
+#define VST_COMCALL __stdcall
+#else
 #define VST_COMCALL
+#endif
 #endif
 
 namespace vst {

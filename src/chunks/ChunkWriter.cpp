@@ -20,12 +20,12 @@ void storeHeader(std::uint8_t* at, std::uint32_t id, std::uint32_t size) {
 
 ChunkWriter::~ChunkWriter() { discardTree(); }
 
-void ChunkWriter::writeString(const char* text) {
+void VST_COMCALL ChunkWriter::writeString(const char* text) {
     writeData(text, static_cast<std::uint32_t>(std::strlen(text) + 1));
 }
 
 // Chunk operations without a tree are ignored: there is no chunk to write to.
-void ChunkWriter::beginChunk(std::uint32_t id) {
+void VST_COMCALL ChunkWriter::beginChunk(std::uint32_t id) {
     if (!hasTree()) return;
     // Once oversized the tree holds nothing more, but the open chunks are
     // still counted, so that the chunks opened and closed stay paired.
@@ -36,18 +36,18 @@ void ChunkWriter::beginChunk(std::uint32_t id) {
     open_.push_back(offset);
 }
 
-void ChunkWriter::writeInt(std::int32_t value) {
+void VST_COMCALL ChunkWriter::writeInt(std::int32_t value) {
     std::uint8_t bytes[4];
     storeLittleEndian(bytes, static_cast<std::uint32_t>(value), 4);
     append(bytes, 4);
 }
 
-void ChunkWriter::writeData(const void* data, std::uint32_t count) { append(data, count); }
+void VST_COMCALL ChunkWriter::writeData(const void* data, std::uint32_t count) { append(data, count); }
 
 // Closing the root is refused: the root is closed only by takeTree, and
 // letting it close here would leave no current chunk while the tree still
 // exists.
-void ChunkWriter::endChunk() {
+void VST_COMCALL ChunkWriter::endChunk() {
     if (open_.empty()) return;
     const std::uint32_t offset = open_.back();
     open_.pop_back();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chunks/ChunkFormat.h"
+#include "vst_c/Component.h"  // VST_COMCALL: the write stream overrides these
 
 namespace vst {
 
@@ -23,14 +24,14 @@ public:
     ChunkWriter& operator=(const ChunkWriter&) = delete;
 
     // Writes the text and its NUL through the writer's own writeData.
-    virtual void writeString(const char* text);
+    virtual void VST_COMCALL writeString(const char* text);
     // Opens a child of the current chunk and makes it current.
-    virtual void beginChunk(std::uint32_t id);
-    virtual void writeInt(std::int32_t value);
-    virtual void writeData(const void* data, std::uint32_t count);
+    virtual void VST_COMCALL beginChunk(std::uint32_t id);
+    virtual void VST_COMCALL writeInt(std::int32_t value);
+    virtual void VST_COMCALL writeData(const void* data, std::uint32_t count);
     // Closes the current chunk; its parent becomes current. The root is
     // closed only by takeTree.
-    virtual void endChunk();
+    virtual void VST_COMCALL endChunk();
 
     // Discards any tree and begins a new one whose root chunk has the low
     // 16 bits of rootId; the root is the current chunk.

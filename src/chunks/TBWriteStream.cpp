@@ -23,7 +23,7 @@ TBWriteStream::~TBWriteStream() {
     objects.clear();
 }
 
-HResult TBWriteStream::QueryInterface(const Guid& iid, void** out) {
+HResult VST_COMCALL TBWriteStream::QueryInterface(const Guid& iid, void** out) {
     if (!out) return E_NOINTERFACE;
     if (iid == IID_IUnknown || iid == IID_IWriteStream) {
         *out = static_cast<IWriteStream*>(this);
@@ -34,9 +34,9 @@ HResult TBWriteStream::QueryInterface(const Guid& iid, void** out) {
     return E_NOINTERFACE;
 }
 
-std::int32_t TBWriteStream::AddRef() { return platform::atomicIncrement(&refCount); }
+std::int32_t VST_COMCALL TBWriteStream::AddRef() { return platform::atomicIncrement(&refCount); }
 
-std::int32_t TBWriteStream::Release() {
+std::int32_t VST_COMCALL TBWriteStream::Release() {
     // Destruction is decided by the value this decrement produced, never by
     // a second read of the count.
     const std::int32_t count = platform::atomicDecrement(&refCount);
@@ -44,7 +44,7 @@ std::int32_t TBWriteStream::Release() {
     return count;
 }
 
-void TBWriteStream::start(std::uint32_t rootId) {
+void VST_COMCALL TBWriteStream::start(std::uint32_t rootId) {
     beginTree(rootId);
     if ((flags & kFlagOwnerChunks) && owner) {
         if (IObjectServices* services = owner->objectServices())
@@ -52,7 +52,7 @@ void TBWriteStream::start(std::uint32_t rootId) {
     }
 }
 
-std::uint8_t* TBWriteStream::finish(std::uint32_t* length) {
+std::uint8_t* VST_COMCALL TBWriteStream::finish(std::uint32_t* length) {
     // Whenever no block is handed out the length says 0, so that a caller
     // never reads a length left over from an earlier call.
     if (!hasTree()) {
@@ -74,36 +74,36 @@ std::uint8_t* TBWriteStream::finish(std::uint32_t* length) {
     return takeTree(length);
 }
 
-ReferenceTable* TBWriteStream::setReferenceTable(std::int32_t enable) {
+ReferenceTable* VST_COMCALL TBWriteStream::setReferenceTable(std::int32_t enable) {
     delete referenceTable;
     referenceTable = enable ? new ReferenceTable() : nullptr;
     return referenceTable;
 }
 
-void TBWriteStream::clearObjects() { objects.clear(); }
+void VST_COMCALL TBWriteStream::clearObjects() { objects.clear(); }
 
-void TBWriteStream::setFlags(std::int32_t value) { flags = value; }
+void VST_COMCALL TBWriteStream::setFlags(std::int32_t value) { flags = value; }
 
-void TBWriteStream::beginChunk(std::uint32_t id) { ChunkWriter::beginChunk(id); }
+void VST_COMCALL TBWriteStream::beginChunk(std::uint32_t id) { ChunkWriter::beginChunk(id); }
 
-void TBWriteStream::endChunk() { ChunkWriter::endChunk(); }
+void VST_COMCALL TBWriteStream::endChunk() { ChunkWriter::endChunk(); }
 
-void TBWriteStream::writeInt(std::int32_t value) { ChunkWriter::writeInt(value); }
+void VST_COMCALL TBWriteStream::writeInt(std::int32_t value) { ChunkWriter::writeInt(value); }
 
-void TBWriteStream::writeData(const void* data, std::uint32_t count) {
+void VST_COMCALL TBWriteStream::writeData(const void* data, std::uint32_t count) {
     append(data, count);  // what ChunkWriter::writeData does, without a call
 }
 
-void TBWriteStream::writeString(const char* text) { ChunkWriter::writeString(text); }
+void VST_COMCALL TBWriteStream::writeString(const char* text) { ChunkWriter::writeString(text); }
 
-void TBWriteStream::embedChunk(const std::uint8_t* chunk) {
+void VST_COMCALL TBWriteStream::embedChunk(const std::uint8_t* chunk) {
     if (!hasTree() || !chunk) return;
     const std::uint32_t size = loadU32(chunk + 2);
     if (size < kChunkHeaderSize) return;  // not a chunk: there is nothing sound to embed
     append(chunk, size);
 }
 
-IObjectServices* TBWriteStream::ownerServices() {
+IObjectServices* VST_COMCALL TBWriteStream::ownerServices() {
     return owner ? owner->objectServices() : nullptr;
 }
 

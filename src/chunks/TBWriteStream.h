@@ -22,27 +22,27 @@ public:
     explicit TBWriteStream(IStreamOwner* owner = nullptr);
     ~TBWriteStream() override;
 
-    HResult QueryInterface(const Guid& iid, void** out) override;
-    std::int32_t AddRef() override;
-    std::int32_t Release() override;
-    void start(std::uint32_t rootId) override;
-    std::uint8_t* finish(std::uint32_t* length) override;
-    ReferenceTable* setReferenceTable(std::int32_t enable) override;
-    void clearObjects() override;
-    void setFlags(std::int32_t flags) override;
-    void beginChunk(std::uint32_t id) override;
-    void endChunk() override;
-    void writeInt(std::int32_t value) override;
-    void writeData(const void* data, std::uint32_t count) override;
-    void writeString(const char* text) override;
-    std::int32_t writeObject(IHostObject* object) override;
-    std::int32_t writeTopObject(IHostObject* object) override;
-    void writeParameter(IHostObject* object, std::int32_t index,
-                        const ParamDescriptor* descriptor) override;
-    std::int32_t objectId(IHostObject* object) override;
-    void writeParameters(IHostObject* object) override;
-    void embedChunk(const std::uint8_t* chunk) override;
-    IObjectServices* ownerServices() override;
+    HResult VST_COMCALL QueryInterface(const Guid& iid, void** out) override;
+    std::int32_t VST_COMCALL AddRef() override;
+    std::int32_t VST_COMCALL Release() override;
+    void VST_COMCALL start(std::uint32_t rootId) override;
+    std::uint8_t* VST_COMCALL finish(std::uint32_t* length) override;
+    ReferenceTable* VST_COMCALL setReferenceTable(std::int32_t enable) override;
+    void VST_COMCALL clearObjects() override;
+    void VST_COMCALL setFlags(std::int32_t flags) override;
+    void VST_COMCALL beginChunk(std::uint32_t id) override;
+    void VST_COMCALL endChunk() override;
+    void VST_COMCALL writeInt(std::int32_t value) override;
+    void VST_COMCALL writeData(const void* data, std::uint32_t count) override;
+    void VST_COMCALL writeString(const char* text) override;
+    std::int32_t VST_COMCALL writeObject(IHostObject* object) override;
+    std::int32_t VST_COMCALL writeTopObject(IHostObject* object) override;
+    void VST_COMCALL writeParameter(IHostObject* object, std::int32_t index,
+                                     const ParamDescriptor* descriptor) override;
+    std::int32_t VST_COMCALL objectId(IHostObject* object) override;
+    void VST_COMCALL writeParameters(IHostObject* object) override;
+    void VST_COMCALL embedChunk(const std::uint8_t* chunk) override;
+    IObjectServices* VST_COMCALL ownerServices() override;
 
     // Writes a chunk 1 holding the name, when a tree exists.
     virtual void writeNameChunk(const char* name);

@@ -531,12 +531,12 @@ void TBWriteStream::ObjectWrites::writeParameterChunk(Frame& frame) {
 
 // --- the public operations ---
 
-std::int32_t TBWriteStream::writeObject(IHostObject* object) {
+std::int32_t VST_COMCALL TBWriteStream::writeObject(IHostObject* object) {
     if (!canWrite(*this, object)) return 0;
     return ObjectWrites(*this).object(object);
 }
 
-std::int32_t TBWriteStream::writeTopObject(IHostObject* object) {
+std::int32_t VST_COMCALL TBWriteStream::writeTopObject(IHostObject* object) {
     if (!canWrite(*this, object)) return 0;
     if (!objects.find(kTopObjectId)) {
         beginChunk(kChunkObject);
@@ -555,14 +555,14 @@ std::int32_t TBWriteStream::writeTopObject(IHostObject* object) {
     return id;
 }
 
-std::int32_t TBWriteStream::objectId(IHostObject* object) {
+std::int32_t VST_COMCALL TBWriteStream::objectId(IHostObject* object) {
     return ObjectWrites(*this).reference(object);
 }
 
-void TBWriteStream::writeParameters(IHostObject* object) { ObjectWrites(*this).parameters(object); }
+void VST_COMCALL TBWriteStream::writeParameters(IHostObject* object) { ObjectWrites(*this).parameters(object); }
 
-void TBWriteStream::writeParameter(IHostObject* object, std::int32_t index,
-                                   const ParamDescriptor* descriptor) {
+void VST_COMCALL TBWriteStream::writeParameter(IHostObject* object, std::int32_t index,
+                                               const ParamDescriptor* descriptor) {
     ObjectWrites(*this).parameter(object, index, descriptor);
 }
 

@@ -18,15 +18,15 @@ namespace {
 // unbalanced Release shows as a negative count instead of freed memory.
 class Counted final : public IUnknown {
 public:
-    HResult QueryInterface(const Guid& iid, void** out) override {
+    HResult VST_COMCALL QueryInterface(const Guid& iid, void** out) override {
         *out = nullptr;
         if (iid != IID_IUnknown) return kNoInterface;
         *out = static_cast<IUnknown*>(this);
         AddRef();
         return kOk;
     }
-    std::int32_t AddRef() override { return ++refs; }
-    std::int32_t Release() override { return --refs; }
+    std::int32_t VST_COMCALL AddRef() override { return ++refs; }
+    std::int32_t VST_COMCALL Release() override { return --refs; }
     std::int32_t refs = 0;
 };
 

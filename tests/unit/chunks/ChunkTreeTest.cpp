@@ -116,7 +116,7 @@ TEST_F(ChunkTree, ClosingAChunkMakesItsOpenerCurrentAgain) {
 // writeString reaches the bytes through the writer's own virtual writeData.
 class RecordingWriter : public ChunkWriter {
 public:
-    void writeData(const void* data, std::uint32_t count) override {
+    void VST_COMCALL writeData(const void* data, std::uint32_t count) override {
         const auto* p = static_cast<const std::uint8_t*>(data);
         writes.emplace_back(p, p + count);
         ChunkWriter::writeData(data, count);

@@ -189,15 +189,15 @@ private:
 // by a Release, so an unbalanced Release shows as a negative count.
 class CountedObject final : public IUnknown {
 public:
-    HResult QueryInterface(const Guid&, void** out) override {
+    HResult VST_COMCALL QueryInterface(const Guid&, void** out) override {
         if (out) *out = nullptr;
         return E_NOINTERFACE;
     }
-    std::int32_t AddRef() override {
+    std::int32_t VST_COMCALL AddRef() override {
         ++addRefs;
         return ++refs;
     }
-    std::int32_t Release() override {
+    std::int32_t VST_COMCALL Release() override {
         ++releases;
         return --refs;
     }

@@ -38,19 +38,19 @@ public:
 class RecordingStream : public TBWriteStream {
 public:
     using TBWriteStream::TBWriteStream;
-    void beginChunk(std::uint32_t id) override {
+    void VST_COMCALL beginChunk(std::uint32_t id) override {
         calls.push_back("begin " + std::to_string(id));
         TBWriteStream::beginChunk(id);
     }
-    void endChunk() override {
+    void VST_COMCALL endChunk() override {
         calls.push_back("end");
         TBWriteStream::endChunk();
     }
-    void writeInt(std::int32_t value) override {
+    void VST_COMCALL writeInt(std::int32_t value) override {
         calls.push_back("int " + std::to_string(value));
         TBWriteStream::writeInt(value);
     }
-    void writeData(const void* data, std::uint32_t count) override {
+    void VST_COMCALL writeData(const void* data, std::uint32_t count) override {
         std::string call = "data";
         for (std::uint32_t i = 0; i < count; ++i)
             call += " " + std::to_string(static_cast<const std::uint8_t*>(data)[i]);

@@ -64,7 +64,7 @@ public:
     std::function<void(const char* call, std::int32_t index)> onCall;
 
     // --- IUnknown ---
-    HResult QueryInterface(const Guid& iid, void** out) override {
+    HResult VST_COMCALL QueryInterface(const Guid& iid, void** out) override {
         traced("qi");
         if (!out) return E_NOINTERFACE;
         if (iid == IID_IUnknown) {
@@ -75,14 +75,14 @@ public:
         *out = nullptr;
         return E_NOINTERFACE;
     }
-    std::int32_t AddRef() override {
+    std::int32_t VST_COMCALL AddRef() override {
         traced("+");
         ++ledger_.addRefs;
         return ++refs;
     }
     // The host owns its objects: a count of 0 does not destroy the object,
     // so an extra Release is counted instead of freeing memory in use.
-    std::int32_t Release() override {
+    std::int32_t VST_COMCALL Release() override {
         traced("-");
         ++ledger_.releases;
         if (refs == 0) {

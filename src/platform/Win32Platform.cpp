@@ -210,7 +210,8 @@ bool copyPermissions(const char* from, const char* to) {
 }
 
 // The volume's serial number and the file's index on it: the same for every
-// name of one file (links, hard links, "." and ".." in the path).
+// name of one file (links, hard links, "." and ".." in the path). Devices
+// have an identity too, as they have on POSIX systems.
 FileIdentity fileIdentity(const char* path) {
     FileIdentity id;
     const HANDLE handle = openForQuery(path);
@@ -220,6 +221,23 @@ FileIdentity fileIdentity(const char* path) {
         id.device = info.dwVolumeSerialNumber;
         id.file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
         id.valid = true;
+    } else if (!isDiskFile(handle)) {
+        // A device or a pipe has neither volume nor index: its full name
+        // ("NUL" is "\\.\NUL"), without regard to case, stands for it, on a
+        // volume number that no disk has (serial numbers have 32 bits).
+        char full[MAX_PATH];
+        const DWORD length = ::GetFullPathNameA(path, sizeof full, full, nullptr);
+        if (length > 0 && length < sizeof full) {
+            std::uint64_t hash = 0xCBF29CE484222325ull;  // FNV-1a
+            for (DWORD i = 0; i < length; ++i) {
+                const char ch = full[i];
+                hash = (hash ^ static_cast<unsigned char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch)) *
+                       0x100000001B3ull;
+            }
+            id.device = ~0ull;
+            id.file = hash;
+            id.valid = true;
+        }
     }
     ::CloseHandle(handle);
     return id;

@@ -43,7 +43,8 @@ TEST(ComInterface, StreamIsHeldAndQueriedThroughTheSystemIUnknown) {
     typed->writeInt(7);
     typed->endChunk();
     std::uint32_t length = 0;
-    vst::ChunkBlock block(typed->finish(&length), length);
+    std::uint8_t* finished = typed->finish(&length);
+    vst::ChunkBlock block(finished, length);
     ASSERT_TRUE(block);
     EXPECT_EQ(block.payloadSize(), 10u);
     EXPECT_EQ(reinterpret_cast<::IUnknown*>(typed)->Release(), 1u);

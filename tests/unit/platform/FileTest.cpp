@@ -201,6 +201,11 @@ TEST_F(FileOps, FileIdentityIgnoresTheSpellingOfTheName) {
     }
     EXPECT_EQ(fileIdentity(hard.c_str()), id);
     EXPECT_NE(fileIdentity(other.c_str()), id);
+    // A device has an identity of its own, as the file a name stands for.
+    const FileIdentity device = fileIdentity(test::kNullDevice);
+    EXPECT_TRUE(device.valid);
+    EXPECT_EQ(fileIdentity(test::kNullDevice), device);
+    EXPECT_NE(device, id);
     const FileIdentity missing = fileIdentity((dir_ + "/missing.vst").c_str());
     EXPECT_FALSE(missing.valid);
     EXPECT_NE(missing, missing);

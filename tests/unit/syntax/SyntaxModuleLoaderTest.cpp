@@ -394,7 +394,8 @@ public:
         std::filesystem::remove_all(dir_, ignored);
         LoaderTest::TearDown();
     }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    // With the separator that the loader joins names with, on every system.
+    std::string path(const std::string& name) const { return (dir_ / name).generic_string(); }
     std::string write(const std::string& name, const Bytes& bytes) const {
         std::filesystem::create_directories((dir_ / name).parent_path());
         std::ofstream out(path(name), std::ios::binary);

@@ -7,7 +7,7 @@
 # Needs g++-mingw-w64-x86-64-posix, g++-mingw-w64-i686-posix, wine64 and
 # googletest (its source in /usr/src/googletest), which .ci/run installs.
 # VST_NATIVE_BUILD names the native build whose golden runner is used
-# (build/ci, which scripts/test.sh makes; it is built there when missing).
+# (build/ci, which scripts/test.sh makes; the runner is brought up to date).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -55,10 +55,8 @@ echo "== unit tests under wine"
 ctest --test-dir build/win -j "$jobs" --output-on-failure --timeout 600
 
 echo "== golden cases against the Windows compiler"
-if [ ! -x "$native/tests/golden_runner" ]; then
-    cmake -S . -B "$native" -DVST_WARNINGS_AS_ERRORS=ON >/dev/null
-    cmake --build "$native" -j "$jobs" --target golden_runner
-fi
+[ -f "$native/CMakeCache.txt" ] || cmake -S . -B "$native" -DVST_WARNINGS_AS_ERRORS=ON >/dev/null
+cmake --build "$native" -j "$jobs" --target golden_runner
 # The bundled vocabulary that the Windows compiler built is the one that
 # the native compiler built.
 cmp build/win/vocab/module.cvsb "$native/vocab/module.cvsb"

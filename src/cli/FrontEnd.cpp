@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-
 #include "api/CompileRun.h"
 #include "api/DependencyRule.h"
 #include "cli/CommandLine.h"

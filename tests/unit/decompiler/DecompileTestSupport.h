@@ -2,8 +2,6 @@
 // modules in a scratch directory, decompile and compile the result again.
 #pragma once
 
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TempDirectory.h"
 #include "compiler/CompilerContext.h"
 #include "decompiler/Decompiler.h"
 
@@ -51,10 +50,7 @@ inline Compiled compileText(const std::string& text, bool quiet = true) {
 // A directory of its own for module files, removed with everything in it.
 class ScratchDir {
 public:
-    ScratchDir() {
-        char name[] = "/tmp/vst_decompile_XXXXXX";
-        path_ = mkdtemp(name) ? name : "";
-    }
+    ScratchDir() : path_(makeTempDirectory("vst_decompile_")) {}
     ~ScratchDir() {
         std::error_code ignored;
         if (!path_.empty()) std::filesystem::remove_all(path_, ignored);

@@ -56,7 +56,8 @@ int timeoutSeconds() {
 // through wine; VST_GOLDEN_PLATFORM names the platform that it was built
 // for, "posix" unless told. Cases marked "not-on" that platform are skipped
 // with their reason, and on "windows" every line of the text that standard
-// output and standard error are expected to hold ends in CR LF.
+// output and standard error are expected to hold ends in CR LF (except an
+// output that a run writes to standard output as its destination).
 std::vector<std::string> splitOnBlanks(const std::string& line);
 
 const std::vector<std::string>& compilerPrefix() {
@@ -673,7 +674,11 @@ TEST_P(GoldenCaseTest, Run) {
     for (const auto& [platform, reason] : c.notOn)
         if (platform == targetPlatform()) GTEST_SKIP() << "not on " << platform << ": " << reason;
     if (targetPlatform() == "windows") {
-        if (!c.stdoutHex) c.expectedStdout = replaceAll(c.expectedStdout, "\n", "\r\n");
+        // A successful run whose destination is "-" has written the output
+        // itself to standard output, in binary mode.
+        const bool outputOnStdout = !c.args.empty() && c.args.back() == "-" && *c.exitCode == 0;
+        if (!c.stdoutHex && !outputOnStdout)
+            c.expectedStdout = replaceAll(c.expectedStdout, "\n", "\r\n");
         if (c.expectedStderr) c.expectedStderr = replaceAll(*c.expectedStderr, "\n", "\r\n");
     }
 

@@ -8,10 +8,12 @@ namespace vst {
 
 namespace {
 
+// Paths with forward slashes on every system: make and ninja read them on
+// Windows too, where a backslash would also be make's escape character.
 void appendPath(std::string& out, const std::string& path) {
     std::error_code failed;
     std::filesystem::path absolute = std::filesystem::absolute(path, failed);
-    const std::string full = failed ? path : absolute.lexically_normal().string();
+    const std::string full = failed ? path : absolute.lexically_normal().generic_string();
     for (const char c : full) {
         if (c == ' ' || c == '\t' || c == '#') out += '\\';
         if (c == '$') out += '$';

@@ -3,24 +3,20 @@
 // load (one defines MESH, the other includes it by a bare name).
 #pragma once
 
-#include <stdlib.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "TempDirectory.h"
 #include "vst_c/Compiler.h"
 
 namespace vst::test {
 
 class ScratchDir {
 public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vst_api_XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
+    ScratchDir() : path_(makeTempDirectory("vst_api_")) {}
     ~ScratchDir() {
         std::error_code ignored;
         if (!path_.empty()) std::filesystem::remove_all(path_, ignored);

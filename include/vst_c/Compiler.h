@@ -39,7 +39,9 @@ struct CompileSettings {
     // Warnings are reported.
     bool warnings = true;
     // Called with each message as it is found, on the compiling thread. A
-    // note follows the message it belongs to.
+    // note follows the message it belongs to; one that names no place of
+    // its own (a suggestion, say) carries that message's file, line and
+    // column.
     std::function<void(const CompileMessage&)> onMessage;
 };
 

@@ -36,8 +36,13 @@ public:
     void report(const Diagnostic& diagnostic) override {
         if (next_) next_->report(diagnostic);
         deliver(severityOf(diagnostic.severity), diagnostic.place, diagnostic.message);
-        for (const DiagnosticNote& note : diagnostic.notes)
-            deliver(MessageSeverity::Note, note.place, note.message);
+        // A note without a place of its own is about the diagnostic's
+        // place, and gets it, so that every message says where it is.
+        for (const DiagnosticNote& note : diagnostic.notes) {
+            const SourcePlace& place = note.place;
+            const bool placed = !place.file.empty() || place.line > 0 || place.offset >= 0;
+            deliver(MessageSeverity::Note, placed ? place : diagnostic.place, note.message);
+        }
     }
 
 private:

@@ -57,6 +57,36 @@ TEST(LibraryCompile, FailureGivesNoBytesAndEveryMessageInOrder) {
     EXPECT_EQ(seen, kept) << "the callback sees what the result keeps";
 }
 
+// A note that names no place of its own (a suggestion, say) is about the
+// place of the message it follows, and carries that place, as the command
+// line prints it; a note with a place of its own keeps it.
+TEST(LibraryCompile, NotesCarryAPlace) {
+    ScratchDir dir;
+    const std::string mesh = dir.write("mesh.cvsb", test::meshModule());
+    CompileSettings settings;
+    settings.sourceName = "level.vst";
+    std::vector<std::string> seen;
+    settings.onMessage = [&seen](const CompileMessage& m) { seen.push_back(describe(m) + ": " + m.text); };
+    const CompileResult misspelt =
+        compile("<!loadsyntax file=\"" + mesh + "\"/>\n<MESHH/>\n", settings);
+    ASSERT_FALSE(misspelt);
+    ASSERT_EQ(misspelt.messages().size(), 2u);
+    EXPECT_EQ(describe(misspelt.messages()[0]), "level.vst:2:2: error");
+    EXPECT_EQ(describe(misspelt.messages()[1]), "level.vst:2:2: note");
+    EXPECT_NE(misspelt.messages()[1].text.find("MESH"), std::string::npos);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], "level.vst:2:2: note: " + misspelt.messages()[1].text) << "the callback too";
+
+    const CompileResult unclosed = compile("<CHUNK_SYNTAX Id=1 Name=A>\n\n", settings);
+    ASSERT_FALSE(unclosed);
+    std::vector<std::string> kept;
+    for (const CompileMessage& m : unclosed.messages()) kept.push_back(describe(m) + ": " + m.text);
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0].rfind("level.vst:1:26: error: ", 0), 0u) << kept[0];
+    EXPECT_EQ(kept[1].rfind("level.vst:1:26: note: ", 0), 0u) << kept[1];
+    EXPECT_EQ(kept[2].rfind("level.vst:3:1: note: ", 0), 0u) << "a place of its own: " << kept[2];
+}
+
 TEST(LibraryCompile, SettingsDecideWhatAWarningDoes) {
     ScratchDir dir;
     const std::string text = test::byteTooLarge(dir.write("b.cvsb", test::byteModule()));

@@ -26,13 +26,13 @@ struct Guid {
     std::uint8_t data4[8];
 };
 
-inline bool operator==(const Guid& a, const Guid& b) {
+constexpr bool operator==(const Guid& a, const Guid& b) noexcept {
     if (a.data1 != b.data1 || a.data2 != b.data2 || a.data3 != b.data3) return false;
     for (int i = 0; i < 8; ++i)
         if (a.data4[i] != b.data4[i]) return false;
     return true;
 }
-inline bool operator!=(const Guid& a, const Guid& b) { return !(a == b); }
+constexpr bool operator!=(const Guid& a, const Guid& b) noexcept { return !(a == b); }
 
 using HResult = std::int32_t;
 constexpr HResult kOk = 0;

@@ -77,5 +77,14 @@ template <class T, class U>
 bool operator==(const Ref<T>& a, const Ref<U>& b) noexcept { return a.get() == b.get(); }
 template <class T, class U>
 bool operator!=(const Ref<T>& a, const Ref<U>& b) noexcept { return a.get() != b.get(); }
+// Against nullptr, as for pointers: `ref == nullptr` when it holds nothing.
+template <class T>
+bool operator==(const Ref<T>& a, std::nullptr_t) noexcept { return !a; }
+template <class T>
+bool operator==(std::nullptr_t, const Ref<T>& a) noexcept { return !a; }
+template <class T>
+bool operator!=(const Ref<T>& a, std::nullptr_t) noexcept { return static_cast<bool>(a); }
+template <class T>
+bool operator!=(std::nullptr_t, const Ref<T>& a) noexcept { return static_cast<bool>(a); }
 
 }  // namespace vst

@@ -3,9 +3,11 @@
 // They go through the interface's writeData and chunk operations only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "vst_c/IWriteStream.h"
 
@@ -56,6 +58,17 @@ inline void writeDouble(IWriteStream& stream, double value) {
 inline void writeText(IWriteStream& stream, const char* text) { stream.writeString(text ? text : ""); }
 // The text up to its first NUL, and one NUL.
 inline void writeText(IWriteStream& stream, const std::string& text) { stream.writeString(text.c_str()); }
+// The characters of the view up to its first NUL (a view need not end in
+// one), and one NUL.
+inline void writeText(IWriteStream& stream, std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    while (!text.empty()) {
+        const std::size_t part = text.size() < 0x40000000u ? text.size() : 0x40000000u;
+        stream.writeData(text.data(), static_cast<std::uint32_t>(part));
+        text.remove_prefix(part);
+    }
+    stream.writeData("", 1);
+}
 
 // The bytes unchanged; a count of 0 adds nothing.
 inline void writeBytes(IWriteStream& stream, const void* data, std::uint32_t count) {
@@ -65,6 +78,12 @@ inline void writeBytes(IWriteStream& stream, const void* data, std::uint32_t cou
 // A chunk 1 holding the name as text: "ab" adds 01 00 09 00 00 00 61 62 00.
 // Like every chunk operation it writes nothing while the stream has no tree.
 inline void writeNameChunk(IWriteStream& stream, const char* name) {
+    stream.beginChunk(kNameChunkId);
+    writeText(stream, name);
+    stream.endChunk();
+}
+// The same for a name held in a string or a view (up to its first NUL).
+inline void writeNameChunk(IWriteStream& stream, std::string_view name) {
     stream.beginChunk(kNameChunkId);
     writeText(stream, name);
     stream.endChunk();

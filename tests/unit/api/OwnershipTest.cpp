@@ -52,6 +52,22 @@ TEST(CountedReference, SharesCopiesAndGivesBackEveryReference) {
     EXPECT_EQ(object.refs, 0);
 }
 
+TEST(CountedReference, ComparesWithNullLikeAPointer) {
+    Counted object;
+    const Ref<Counted> empty;
+    const Ref<Counted> held(&object);
+    EXPECT_TRUE(empty == nullptr);
+    EXPECT_TRUE(nullptr == empty);
+    EXPECT_FALSE(empty != nullptr);
+    EXPECT_FALSE(held == nullptr);
+    EXPECT_TRUE(held != nullptr);
+    EXPECT_TRUE(nullptr != held);
+}
+
+// Interface ids compare in constant expressions, as a host's QueryInterface
+// tables may.
+static_assert(IID_IUnknown == IID_IUnknown && IID_IUnknown != IID_IWriteStream, "ids compare");
+
 TEST(CountedReference, AdoptAndDetachMoveTheCallersReference) {
     Counted object;
     object.AddRef();  // the creator's first reference

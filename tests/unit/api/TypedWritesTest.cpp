@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chunks/LittleEndian.h"
@@ -63,7 +64,18 @@ TEST(TypedWrites, WriteTheirLittleEndianBytes) {
         {"no text", [](IWriteStream& s) { writeText(s, static_cast<const char*>(nullptr)); }, "00"},
         {"bytes", [](IWriteStream& s) { writeBytes(s, "\x00\x01\xFF", 3); }, "00 01 FF"},
         {"no bytes", [](IWriteStream& s) { writeBytes(s, nullptr, 0); }, ""},
+        {"text of a view, its characters only",
+         [](IWriteStream& s) { writeText(s, std::string_view("abc").substr(0, 2)); }, "61 62 00"},
+        {"text of a view up to its first NUL",
+         [](IWriteStream& s) { writeText(s, std::string_view("a\0b", 3)); }, "61 00"},
+        {"text of a string up to its first NUL",
+         [](IWriteStream& s) { writeText(s, std::string("a\0b", 3)); }, "61 00"},
         {"name chunk", [](IWriteStream& s) { writeNameChunk(s, "ab"); }, "01 00 09 00 00 00 61 62 00"},
+        {"name chunk of a string",
+         [](IWriteStream& s) { writeNameChunk(s, std::string("ab")); }, "01 00 09 00 00 00 61 62 00"},
+        {"name chunk of a view",
+         [](IWriteStream& s) { writeNameChunk(s, std::string_view("abc").substr(1)); },
+         "01 00 09 00 00 00 62 63 00"},
         {"in order",
          [](IWriteStream& s) {
              writeU16(s, 1);

@@ -25,9 +25,13 @@ public:
     virtual void VST_COMCALL start(std::uint32_t rootId) = 0;
     // 5: serialises the tree into a fixed memory block that the caller frees
     // with freeBlock; the block is the whole root chunk, header included,
-    // and *length its size. None when there is no tree or a chunk is open.
+    // and *length its size. None (and *length 0) when there is no tree or
+    // a chunk is still open; an open chunk also discards the whole tree and
+    // posts "TBWriteStream.finish - chunk not finished" to the owner's
+    // message log, so a host closes its chunks before finish.
     virtual std::uint8_t* VST_COMCALL finish(std::uint32_t* length) = 0;
-    // 6: replaces the reference table by a new empty one, or by none.
+    // 6: replaces the reference table by a new empty one, or by none. The
+    // stream owns the table; the answer only tells whether there is one.
     virtual ReferenceTable* VST_COMCALL setReferenceTable(std::int32_t enable) = 0;
     // 7: forgets the objects written so far, releasing them.
     virtual void VST_COMCALL clearObjects() = 0;

@@ -13,6 +13,12 @@ class IObjectServices;
 
 // One posted message: one fixed memory block holding these fields followed
 // directly by the text with its NUL. `text` points at `textData`.
+//
+// A write stream puts each message into the log it is given and never
+// frees it: from then on the link and its record belong to the log's host,
+// which frees each of them with vst::freeBlock (<vst_c/IWriteStream.h>),
+// never with free or delete, after releasing the record's `object` when it
+// holds one.
 struct MessageRecord {
     std::int32_t code;
     std::int32_t value;

@@ -211,5 +211,39 @@ TEST(FinishedBlock, MovesAndReleasesWithoutFreeingTwice) {
     freeBlock(nullptr);
 }
 
+// A finish with a chunk still open discards the tree and posts a message to
+// the owner's log; the posted link and record are then the host's, freed
+// with freeBlock (under the sanitisers, a leak or a wrong free fails).
+TEST(FinishedBlock, AnOpenChunkDiscardsTheTreeAndPostsAMessageTheHostFrees) {
+    struct LogOwner final : IStreamOwner, IMessageServices {
+        IObjectServices* objectServices() override { return nullptr; }
+        IMessageServices* messageServices() override { return this; }
+        MessageLog* messageLog(std::int32_t category) override {
+            return category == kStreamMessageCategory ? &log : nullptr;
+        }
+        MessageList list{kStreamMessageListKey, nullptr, nullptr};
+        MessageLog log{{}, &list};
+    } owner;
+
+    Ref<IWriteStream> stream = createWriteStream(&owner);
+    stream->start(kRootChunkId);
+    stream->beginChunk(7);
+    EXPECT_FALSE(finishBlock(*stream));
+    stream->endChunk();
+    EXPECT_FALSE(finishBlock(*stream)) << "the tree went with the failed finish";
+
+    int posted = 0;
+    for (MessageLink* link = owner.list.first; link;) {
+        MessageLink* next = link->next;
+        ++posted;
+        EXPECT_STREQ(link->record->text, "TBWriteStream.finish - chunk not finished");
+        EXPECT_EQ(link->record->object, nullptr);
+        freeBlock(link->record);
+        freeBlock(link);
+        link = next;
+    }
+    EXPECT_EQ(posted, 1);
+}
+
 }  // namespace
 }  // namespace vst

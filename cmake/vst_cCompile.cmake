@@ -2,7 +2,8 @@
 #
 #   vst_c_compile(<target> SOURCES <file.vst>...
 #                 [OUTPUT_DIR <dir>]          # default: the current binary directory
-#                 [INCLUDE_DIRS <dir>...]     # searched for modules (-I), in order
+#                 [INCLUDE_DIRS <dir>...]     # searched for modules (-I), in order;
+#                                             # relative: from the current source directory
 #                 [WORKING_DIRECTORY <dir>]   # where module names are taken from;
 #                                             # default: the current source directory
 #                 [DEPENDS <file-or-target>...]

@@ -3,7 +3,8 @@
 # headers were installed, builds the consumer project against that prefix
 # and runs what it built; then changes a module that a data file compiled
 # by vst_c_compile loads (through an include) and checks that the build
-# compiles the data file again, and only then.
+# compiles the data file again, and only then; and builds the README's
+# build-time example, tests/package/game, the same way.
 #   run.sh BUILD_DIR SOURCE_DIR WORK_DIR CXX_COMPILER [TOOLCHAIN_FILE EMULATOR]
 # A cross build passes its toolchain file, and the program that runs what it
 # builds (wine for Windows); its data files are not compiled at build time,
@@ -61,6 +62,24 @@ if [ -z "$toolchain" ]; then
     cmake --build "$work/build" -j 2
     [ "$(hexof "$level")" = " 35 12 0a 00 00 00 61 2e 78 00 " ] ||
         { echo "level.cvsb was not compiled again after its included module changed"; exit 1; }
+
+    # The README's build-time example, a game project of its own: it builds
+    # its vocabulary, compiles its levels with it, and compiles them again
+    # when the vocabulary changes.
+    game=$work/game
+    cp -R "$source/tests/package/game" "$game"
+    cmake -S "$game" -B "$game/build" -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_CXX_COMPILER="$cxx" \
+        -DCMAKE_CXX_FLAGS="-Wall -Wextra -Wshadow -Werror" >/dev/null
+    cmake --build "$game/build" -j 2
+    [ "$(hexof "$game/build/data/level1.cvsb")" = " 34 12 0d 00 00 00 68 61 6c 6c 2e 78 00 " ] ||
+        { echo "game: level1.cvsb: unexpected bytes$(hexof "$game/build/data/level1.cvsb")"; exit 1; }
+    [ "$("$game/build/game" "$game/build/data/level2.cvsb")" = "chunk 1234: 13 bytes
+chunk 1234: 13 bytes" ] || { echo "game: level2.cvsb does not read back"; exit 1; }
+    sleep 1
+    sed -i 's/0x1234/0x1235/' "$game/vocab/game.vst"
+    cmake --build "$game/build" -j 2
+    [ "$(hexof "$game/build/data/level2.cvsb" | cut -c1-6)" = " 35 12" ] ||
+        { echo "game: the levels were not compiled again after the vocabulary changed"; exit 1; }
 fi
 
 cd "$work"

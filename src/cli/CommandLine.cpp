@@ -12,7 +12,9 @@ struct OptionSpec {
     const char* alias;      // a second spelling, or none
     const char* valueName;  // none: the option takes no value
     // '=': the value follows after "=" in the same word (--name=value);
-    // ' ': in the same word directly (-IDIR) or in the next word (-I DIR).
+    // ' ': in the next word (-I DIR, --depfile FILE), or in the same word,
+    // glued on for a short option (-IDIR), after "=" for a long one
+    // (--depfile=FILE).
     char valueForm;
     const char* help;
     // Applies the option; false when the value is not acceptable.
@@ -41,8 +43,8 @@ const OptionSpec kOptions[] = {
      }},
     {"--syntax", nullptr, "FILE", ' ', "d: read with the syntax module FILE loaded (repeatable, in order)",
      [](CommandLine& l, const char* v) {
-         l.syntaxModules.emplace_back(v[0] == '=' ? v + 1 : v);  // --syntax=FILE too
-         return true;
+         l.syntaxModules.emplace_back(v);
+         return v[0] != '\0';
      }},
     {"--tree", nullptr, nullptr, 0, "d: write the chunk tree (offsets, ids, sizes, names, values)",
      [](CommandLine& l, const char*) { return l.tree = true; }},
@@ -92,10 +94,14 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out) {
                     return false;
                 }
             } else if (startsWith(arg, option.name)) {
-                spec = &option;
                 const std::size_t n = std::strlen(option.name);
+                // A long option's value is the next word or follows '='
+                // (--depfile=a.d); only a short one takes it glued on (-IDIR).
+                const bool isLong = option.name[1] == '-';
+                if (isLong && arg[n] != '\0' && arg[n] != '=') continue;
+                spec = &option;
                 if (arg[n] != '\0') {
-                    value = arg + n;
+                    value = arg + n + (isLong ? 1 : 0);
                 } else if (i + 1 < argc) {
                     value = argv[++i];
                 } else {

@@ -72,6 +72,24 @@ TEST(CommandLineTest, HelpAndVersion) {
     EXPECT_TRUE(parse({"--version"}).line.version);
 }
 
+TEST(CommandLineTest, LongOptionValuesAfterABlankOrAnEqualsSign) {
+    const struct {
+        std::vector<std::string> args;
+        std::string depfile;
+        std::vector<std::string> modules;
+    } cases[] = {
+        {{"--depfile", "out.d", "--syntax", "m.cvsb"}, "out.d", {"m.cvsb"}},
+        {{"--depfile=out.d", "--syntax=m.cvsb"}, "out.d", {"m.cvsb"}},
+        {{"--depfile==d", "--syntax", "=m"}, "=d", {"=m"}},
+    };
+    for (const auto& c : cases) {
+        const Parsed result = parse(c.args);
+        ASSERT_TRUE(result.ok) << c.args[0] << ": " << result.line.error;
+        EXPECT_EQ(result.line.depfile, c.depfile) << c.args[0];
+        EXPECT_EQ(result.line.syntaxModules, c.modules) << c.args[0];
+    }
+}
+
 TEST(CommandLineTest, BadOptionsAreRefusedWithAReason) {
     const struct {
         std::vector<std::string> args;
@@ -83,6 +101,11 @@ TEST(CommandLineTest, BadOptionsAreRefusedWithAReason) {
         {{"--diagnostics=loud"}, "option '--diagnostics' does not take the value 'loud'"},
         {{"-W"}, "unknown option '-W'"},
         {{"--strictly"}, "unknown option '--strictly'"},
+        // A long option's value follows after a blank or '=', never glued on.
+        {{"--depfilex", "c", "a", "b"}, "unknown option '--depfilex'"},
+        {{"--syntaxm.cvsb", "d", "a", "b"}, "unknown option '--syntaxm.cvsb'"},
+        {{"--depfile"}, "option '--depfile' needs a value: --depfile FILE"},
+        {{"--depfile="}, "option '--depfile' does not take the value ''"},
     };
     for (const auto& c : cases) {
         const Parsed result = parse(c.args);

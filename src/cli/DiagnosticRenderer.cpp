@@ -28,15 +28,19 @@ std::string placePrefix(const SourcePlace& place) {
 }
 
 // "   12 | the line" and "      |    ^" below it; tabs before the column
-// are kept so that the caret stands under the right character.
+// are kept so that the caret stands under the right character. The column
+// counts bytes, so a character of several UTF-8 bytes gets one place.
 void appendSourceLine(std::string& out, const SourcePlace& place, const std::string& line) {
     if (place.line == 0 || line.empty()) return;
     std::string number = std::to_string(place.line);
     if (number.size() < 5) number.insert(0, 5 - number.size(), ' ');
     out += number + " | " + line + "\n";
     out += std::string(number.size(), ' ') + " | ";
-    for (std::uint32_t i = 1; i < place.column && i - 1 < line.size(); ++i)
-        out += line[i - 1] == '\t' ? '\t' : ' ';
+    for (std::uint32_t i = 1; i < place.column && i - 1 < line.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(line[i - 1]);
+        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
+        out += byte == '\t' ? '\t' : ' ';
+    }
     out += "^\n";
 }
 

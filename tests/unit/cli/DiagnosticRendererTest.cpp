@@ -41,6 +41,16 @@ TEST(DiagnosticRendererTest, TabsBeforeTheColumnKeepTheCaretUnderIt) {
               "       | \t\t ^\n");
 }
 
+TEST(DiagnosticRendererTest, TheCaretStandsUnderTheCharacterInAUtf8Line) {
+    // Columns count bytes; "\xC3\xA9" (e with an accent) and "\xE2\x82\xAC"
+    // (the euro sign) take one place each on the screen.
+    Diagnostic d = at("a.vst", 2, 16, "unknown chunk 'Q'", "<S V=\"\xC3\xA9\xE2\x82\xAC\"/><Q/>");
+    EXPECT_EQ(DiagnosticRenderer::render(d),
+              "a.vst:2:16: error: unknown chunk 'Q'\n"
+              "    2 | <S V=\"\xC3\xA9\xE2\x82\xAC\"/><Q/>\n"
+              "      |             ^\n");
+}
+
 TEST(DiagnosticRendererTest, PlacesWithoutALine) {
     Diagnostic module;
     module.place.file = "game.cvsb";

@@ -1,5 +1,7 @@
 #include "classes/EnumClass.h"
 
+#include <string>
+
 #include "chunks/IWriteStream.h"
 #include "chunks/LittleEndian.h"
 #include "chunks/NodeKinds.h"
@@ -36,12 +38,27 @@ int EnumClass::parse(SourceCursor& cursor, IWriteStream& stream) {
     const std::string_view token(cursor.pos, static_cast<std::size_t>(end - cursor.pos));
     if (!match) return refuseValue(cursor, cursor.pos, [&] { return noMatchText(token); });
     // The whole token is taken, but only its beginning named the enumerator.
-    if (match->name.size() < token.size() &&
-        !warnValue(cursor, cursor.pos, end, [&] {
-            return quoteText(token.data(), token.data() + token.size()) + " is not an enumerator of " + className +
-                   ", taken as '" + match->name + "', the enumerator it begins with";
-        }))
-        return 0;
+    // The token may still be the whole name of a later enumerator, which the
+    // earlier one shadows: of the same value, it is what was meant.
+    const NamedNode* named = nullptr;
+    if (match->name.size() < token.size()) {
+        for (const ListNode* node = match->next; node && !named; node = node->next) {
+            const auto* enumerator = static_cast<const NamedNode*>(node);
+            if (sameName(enumerator->name, token.data(), token.size())) named = enumerator;
+        }
+        const bool meant = named && lowBytes(static_cast<std::uint32_t>(named->index)) ==
+                                        lowBytes(static_cast<std::uint32_t>(match->index));
+        if (!meant && !warnValue(cursor, cursor.pos, end, [&] {
+                const std::string quoted = quoteText(token.data(), token.data() + token.size());
+                if (named)
+                    return quoted + " is taken as '" + match->name + "' (" + std::to_string(match->index) +
+                           "), the earlier enumerator of " + className + " that it begins with, not as '" +
+                           named->name + "' (" + std::to_string(named->index) + ")";
+                return quoted + " is not an enumerator of " + className + ", taken as '" + match->name +
+                       "', the enumerator it begins with";
+            }))
+            return 0;
+    }
 
     const auto value = static_cast<std::uint32_t>(match->index);
     std::uint8_t bytes[4];

@@ -143,6 +143,42 @@ TEST_F(ValueWarningTest, EachChangedValueIsWarnedAboutAndWrittenAsEver) {
     }
 }
 
+// A whole enumerator name that an earlier enumerator's name begins: the
+// earlier one is taken. Its value differs: a warning that names both; it is
+// the same: the value written is the one meant, so nothing to warn about.
+TEST_F(ValueWarningTest, AnEnumeratorNameShadowedByAnEarlierOne) {
+    EnumClass rank("Rank", 4);
+    rank.addEnumerator("Cadet", 0);
+    rank.addEnumerator("CadetSenior", 1);
+    rank.addEnumerator("Chief", 2);
+    rank.addEnumerator("ChiefOfStaff", 2);
+    const struct {
+        const char* text;
+        const char* bytes;
+        const char* warning;
+    } cases[] = {
+        {"cadetsenior", "00 00 00 00",
+         "'cadetsenior' is taken as 'Cadet' (0), the earlier enumerator of Rank that it begins with, "
+         "not as 'CadetSenior' (1)"},
+        {"CadetSeniors", "00 00 00 00",
+         "'CadetSeniors' is not an enumerator of Rank, taken as 'Cadet', the enumerator it begins with"},
+        {"ChiefOfStaff", "02 00 00 00", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        RecordingReporter reporter;
+        const ParseOutcome outcome = parseReporting(rank, c.text, reporter);
+        ASSERT_TRUE(outcome.ok);
+        EXPECT_EQ(outcome.bytes, hexBytes(c.bytes));
+        if (!c.warning) {
+            EXPECT_TRUE(reporter.warnings.empty()) << reporter.warnings.front();
+            continue;
+        }
+        ASSERT_EQ(reporter.warnings.size(), 1u);
+        EXPECT_EQ(reporter.warnings[0], c.warning);
+    }
+}
+
 TEST_F(ValueWarningTest, RefusedWarningsFailTheValueAndWriteNothing) {
     const WarningCase cases[] = {
         {"ushort", "70000", "", ""},    {"uint", "0x100000000", "", ""}, {"int", "/", "", ""},

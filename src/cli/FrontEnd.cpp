@@ -44,9 +44,33 @@ public:
         sink_->report(d);
     }
 
+    void warning(const std::string& message) const {
+        if (!sink_) return;
+        Diagnostic d;
+        d.severity = Severity::Warning;
+        d.message = message;
+        sink_->report(d);
+    }
+
 private:
     DiagnosticSink* sink_;
 };
+
+// An option that belongs to the other mode changes nothing; it is named so
+// that nobody thinks it did.
+void warnOtherModeOptions(const CommandLine& line, char mode, const FrontEndReports& reports) {
+    if (!line.warnings) return;
+    const auto ignored = [&](const char* option, const char* owner) {
+        reports.warning(std::string("option '") + option + "' applies only to " + owner + "; it is ignored");
+    };
+    if (mode == 'c') {
+        if (!line.syntaxModules.empty()) ignored("--syntax", "d (decompiling)");
+        if (line.tree) ignored("--tree", "d (decompiling)");
+        if (line.salvage) ignored("--salvage", "d (decompiling)");
+    } else if (!line.depfile.empty()) {
+        ignored("--depfile", "c (compiling)");
+    }
+}
 
 // A message followed by a line end; the stream is flushed so that the text
 // stands before whatever the compiler or the shell prints next.
@@ -356,8 +380,10 @@ int runFrontEnd(int argc, char** argv) {
     // Only the first letter of the mode counts, and only in lower case.
     switch (words[0][0]) {
         case 'c':
+            warnOtherModeOptions(line, 'c', reports);
             return compileFile(line, words[1], words[2], reports);
         case 'd':
+            warnOtherModeOptions(line, 'd', reports);
             return decompileFile(line, words[1], words[2], reports);
         default:
             return showWrongParameters(reports, std::string("unknown mode '") + words[0] +

@@ -61,6 +61,15 @@ std::string kindName(const std::uint8_t* chunk) {
 
 std::string quoted(const std::string& name) { return "'" + name + "'"; }
 
+// Bytes that begin, after an optional byte order mark and blanks, with the
+// '<' of an element: a source text given where its compiled module belongs.
+bool looksLikeText(const std::uint8_t* data, std::int32_t length) {
+    const std::uint8_t* end = data + length;
+    if (length >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) data += 3;
+    while (data < end && (*data == ' ' || *data == '\t' || *data == '\r' || *data == '\n')) ++data;
+    return data < end && *data == '<';
+}
+
 DiagnosticNote note(SourcePlace place, std::string message) {
     DiagnosticNote n;
     n.place = std::move(place);
@@ -152,6 +161,19 @@ void SyntaxModuleLoader::onBadChunk(ChunkProblem problem, const std::uint8_t* at
         return;
     }
     const std::uint32_t size = loadU32(at + 2);
+    std::vector<DiagnosticNote> notes;
+    const Frame& walked = frames_.back();
+    const std::string& name = walked.name.empty() ? walked.path : walked.name;
+    if (at == walked.data && !name.empty() && looksLikeText(at, left)) {
+        const std::size_t dot = name.rfind('.');
+        const std::string compiled =
+            (dot != std::string::npos && name.find('/', dot) == std::string::npos ? name.substr(0, dot) : name) +
+            ".cvsb";
+        notes.push_back(note(SourcePlace{}, quoted(name) +
+                                                " looks like Vestra text, not a compiled module: compile it "
+                                                "first (vst_c c " +
+                                                name + " " + compiled + ") and load the .cvsb file"));
+    }
     std::string why;
     if (size < static_cast<std::uint32_t>(kHeaderSize)) {
         why = "less than its 6-byte header";
@@ -161,7 +183,7 @@ void SyntaxModuleLoader::onBadChunk(ChunkProblem problem, const std::uint8_t* at
         why = "more than the " + std::to_string(left) + " bytes left in " +
               (toFileEnd ? "the file" : "the chunk around it");
     }
-    report(LoaderMsg::BadChunkSize, at, {hexId(loadU16(at)), std::to_string(size), why});
+    report(LoaderMsg::BadChunkSize, at, {hexId(loadU16(at)), std::to_string(size), why}, std::move(notes));
 }
 
 bool SyntaxModuleLoader::takeString(Fields& fields, const char*& text, const char* what) {

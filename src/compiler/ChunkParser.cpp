@@ -15,6 +15,8 @@
 #include <string>
 
 #include "chunks/IWriteStream.h"
+#include "classes/AliasClass.h"
+#include "classes/StrClass.h"
 #include "classes/ValueClass.h"
 #include "compiler/ChunkDictionary.h"
 #include "compiler/CompilerContext.h"
@@ -102,6 +104,19 @@ std::string paramListNote(const ChunkDef& def) {
     return text;
 }
 
+// Whether quotes can make a text with a blank or a '/' one value of the
+// class: only str takes them, under its own name or another. A number or a
+// name cut off at a blank stays wrong quoted, so it gets no such note.
+bool takesQuotedText(const ValueClass* valueClass) {
+    while (const auto* alias = dynamic_cast<const AliasClass*>(valueClass)) valueClass = alias->target;
+    return dynamic_cast<const StrClass*>(valueClass) != nullptr;
+}
+
+// The note to quote the value [start, end) of `param` that seems cut off.
+std::string quoteHintFor(const ChunkParam* param, const char* start, const char* end) {
+    return param && takesQuotedText(param->valueClass) ? quoteHint(start, end) : std::string();
+}
+
 // The name found where `expected` was due is wrong: tells whether it is a
 // parameter out of order or given twice, or else the nearest names.
 void reportWrongParam(CompilerContext& context, const ChunkDef& def, const ChunkParam& expected,
@@ -133,7 +148,9 @@ void reportWrongParam(CompilerContext& context, const ChunkDef& def, const Chunk
     std::string hint;
     const char* after = name + length;
     while (isWhitespace(*after)) ++after;
-    if (*after != '=') hint = quoteHint(previousValue, previousEnd);
+    const ChunkParam* previous = nullptr;
+    for (const ChunkParam* p = def.firstParam(); p && p != &expected; p = p->next.get()) previous = p;
+    if (*after != '=') hint = quoteHintFor(previous, previousValue, previousEnd);
     reportAt(context, Msg::InvalidParam, name, {expected.name, defName(def), found},
              {{nullptr, suggestion}, {nullptr, hint}, {nullptr, paramListNote(def)}});
 }
@@ -235,6 +252,12 @@ void reportUnknownChunk(CompilerContext& context, const char* name, std::uint32_
              {shownName(name, length)}, {{nullptr, suggestion}});
 }
 
+const ChunkParam* lastParam(const ChunkDef& def) {
+    const ChunkParam* last = nullptr;
+    for (const ChunkParam* p = def.firstParam(); p; p = p->next.get()) last = p;
+    return last;
+}
+
 // chunkend -> '/' ws '>' | '>'    (after the parameters)
 int readChunkEnd(CompilerContext& context, SourceCursor& cursor, const ChunkDef& def,
                  ElementRead& element) {
@@ -245,7 +268,7 @@ int readChunkEnd(CompilerContext& context, SourceCursor& cursor, const ChunkDef&
         cursor.skipWhitespace();
         if (!checkNext(context, cursor, '>', Msg::SlashNotTerminated, {def.name}, [&] {
                 return std::vector<Note>{
-                    {nullptr, slash == valueEnd ? quoteHint(element.lastValue, valueEnd) : ""}};
+                    {nullptr, slash == valueEnd ? quoteHintFor(lastParam(def), element.lastValue, valueEnd) : ""}};
             }))
             return ParseError;
         context.output->endChunk();
@@ -265,7 +288,7 @@ int readChunkEnd(CompilerContext& context, SourceCursor& cursor, const ChunkDef&
               count == 0 ? std::string("no parameters")
                          : std::to_string(count) + (count == 1 ? " parameter" : " parameters"),
               describeFound(cursor.pos)},
-             {{nullptr, *after == '=' ? "" : quoteHint(element.lastValue, valueEnd)},
+             {{nullptr, *after == '=' ? "" : quoteHintFor(lastParam(def), element.lastValue, valueEnd)},
               {nullptr, paramListNote(def)}});
     return ParseError;
 }

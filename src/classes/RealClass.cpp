@@ -245,6 +245,14 @@ void formatReadBack(double value, bool isDouble, int precision, char* out) {
     }
 }
 
+// Whether the digits before the exponent of the number [begin, end) are not
+// all zero.
+bool nonZeroDigits(const char* begin, const char* end) {
+    for (const char* p = begin; p < end && *p != 'e'; ++p)
+        if (*p >= '1' && *p <= '9') return true;
+    return false;
+}
+
 }  // namespace
 
 RealClass::RealClass(std::int32_t isDouble) : formatText{}, isDouble(isDouble ? 1 : 0) {}
@@ -282,6 +290,12 @@ int RealClass::parse(SourceCursor& cursor, IWriteStream& stream) {
     if (infinite && !warnValue(cursor, begin, end, [&] {
             return quoted() + " is too large for " + name() + ", written as " +
                    (value < 0 ? "-" : "") + "infinity";
+        }))
+        return 0;
+    // A number that is not zero as written, but too close to it for the class.
+    const bool zero = isDouble ? value == 0.0 : single == 0.0f;
+    if (zero && nonZeroDigits(begin, used) && !warnValue(cursor, begin, end, [&] {
+            return quoted() + " is too small for " + name() + ", written as " + (std::signbit(value) ? "-0" : "0");
         }))
         return 0;
     cursor.pos = end;

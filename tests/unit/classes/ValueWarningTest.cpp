@@ -106,6 +106,11 @@ TEST_F(ValueWarningTest, EachChangedValueIsWarnedAboutAndWrittenAsEver) {
          "'1-2' is read as 1 by class 'double'; the text after the number is ignored"},
         {"float", "3.4e39", "00 00 80 7F", "'3.4e39' is too large for float, written as infinity"},
         {"double", "-1e400", "00 00 00 00 00 00 F0 FF", "'-1e400' is too large for double, written as -infinity"},
+        // Reals too small for their class, which become zero.
+        {"float", "1e-50", "00 00 00 00", "'1e-50' is too small for float, written as 0"},
+        {"float", "-0.00000000000000000000000000000000000000000000001", "00 00 00 80",
+         "'-0.0000000000000000000000000000000000000...' is too small for float, written as -0"},
+        {"double", "2.5e-400", "00 00 00 00 00 00 00 00", "'2.5e-400' is too small for double, written as 0"},
         // An enumerator chosen by its first letters.
         {"Team", "Enemyish", "01 00 00 00",
          "'Enemyish' is not an enumerator of Team, taken as 'Enemy', the enumerator it begins with"},
@@ -124,6 +129,11 @@ TEST_F(ValueWarningTest, EachChangedValueIsWarnedAboutAndWrittenAsEver) {
         {"uint", "0x0000000000000000FFFFFFFF", "FF FF FF FF", nullptr},
         {"float", "3.4e38", "9E C9 7F 7F", nullptr},
         {"float", "1e-3", "6F 12 83 3A", nullptr},
+        {"float", "1e-45", "01 00 00 00", nullptr},
+        {"double", "1e-320", "E8 07 00 00 00 00 00 00", nullptr},
+        {"float", "-0.000", "00 00 00 80", nullptr},
+        {"double", "0e-999", "00 00 00 00 00 00 00 00", nullptr},
+        {"float", "00.0e5", "00 00 00 00", nullptr},
         {"Team", "enemy", "01 00 00 00", nullptr},
     };
     for (const WarningCase& c : cases) {

@@ -289,6 +289,10 @@ int readChunkEnd(CompilerContext& context, SourceCursor& cursor, const ChunkDef&
                          : std::to_string(count) + (count == 1 ? " parameter" : " parameters"),
               describeFound(cursor.pos)},
              {{nullptr, *after == '=' ? "" : quoteHintFor(lastParam(def), element.lastValue, valueEnd)},
+              // The next element began where this one's head should end.
+              {element.start, cursor.peek() == '<'
+                                  ? "the element begins here; a '/>' or '>' is missing before the next '<'"
+                                  : ""},
               {nullptr, paramListNote(def)}});
     return ParseError;
 }

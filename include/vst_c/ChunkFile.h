@@ -36,20 +36,20 @@ struct ChunkError {
 class ChunkCursor;
 
 // One chunk whose header has been checked: all of its bytes lie inside the
-// buffer.
+// buffer. A view that no cursor has filled is empty: id 0, size 0, no data.
 class ChunkView {
 public:
     ChunkView() noexcept = default;
 
     std::uint16_t id() const noexcept {
-        return static_cast<std::uint16_t>(chunk_[0] | (chunk_[1] << 8));
+        return chunk_ ? static_cast<std::uint16_t>(chunk_[0] | (chunk_[1] << 8)) : 0;
     }
     // The whole chunk's length, its header included.
     std::uint32_t size() const noexcept { return size_; }
     // The chunk from its header on.
     const std::uint8_t* data() const noexcept { return chunk_; }
-    const std::uint8_t* payload() const noexcept { return chunk_ + kChunkHeaderSize; }
-    std::uint32_t payloadSize() const noexcept { return size_ - kChunkHeaderSize; }
+    const std::uint8_t* payload() const noexcept { return chunk_ ? chunk_ + kChunkHeaderSize : nullptr; }
+    std::uint32_t payloadSize() const noexcept { return chunk_ ? size_ - kChunkHeaderSize : 0; }
     // Where the chunk starts, counted from the start of the buffer walked.
     std::size_t offset() const noexcept { return static_cast<std::size_t>(chunk_ - base_); }
 

@@ -105,6 +105,21 @@ TEST(ChunkCursor, ChildrenStartBehindTheChunksOwnFields) {
     EXPECT_EQ(wrong.error().fault, ChunkFault::SizePastEnd);
 }
 
+// A view that no cursor has filled (declared before the loop that fills
+// it, say) is an empty chunk: no id, no payload, no children.
+TEST(ChunkCursor, AnUnfilledViewIsEmpty) {
+    const ChunkView view;
+    EXPECT_EQ(view.id(), 0u);
+    EXPECT_EQ(view.size(), 0u);
+    EXPECT_EQ(view.data(), nullptr);
+    EXPECT_EQ(view.payload(), nullptr);
+    EXPECT_EQ(view.payloadSize(), 0u);
+    ChunkCursor children = view.children();
+    ChunkView child;
+    EXPECT_FALSE(children.next(child));
+    EXPECT_FALSE(children.error());
+}
+
 struct DamagedCase {
     const char* name;
     const char* bytes;

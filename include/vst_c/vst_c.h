@@ -50,6 +50,11 @@ const unsigned char* vst_result_data(const vst_result* result, size_t* size);
 size_t vst_result_message_count(const vst_result* result);
 /* Fills `out` with message `index`; 0 when there is no such message. */
 int vst_result_message(const vst_result* result, size_t index, vst_message* out);
+/* The module files the compilation read (those the text loads and those
+ * they include), each once, in the order they were opened: for a build
+ * tool's dependencies. The texts belong to the result; NULL past the end. */
+size_t vst_result_loaded_file_count(const vst_result* result);
+const char* vst_result_loaded_file(const vst_result* result, size_t index);
 /* Frees the result, its bytes and its messages; NULL is allowed. */
 void vst_result_free(vst_result* result);
 

@@ -75,6 +75,15 @@ int vst_result_message(const vst_result* result, size_t index, vst_message* out)
     return 1;
 }
 
+size_t vst_result_loaded_file_count(const vst_result* result) {
+    return result ? result->result.loadedFiles().size() : 0;
+}
+
+const char* vst_result_loaded_file(const vst_result* result, size_t index) {
+    if (!result || index >= result->result.loadedFiles().size()) return nullptr;
+    return result->result.loadedFiles()[index].c_str();
+}
+
 void vst_result_free(vst_result* result) { delete result; }
 
 }  // extern "C"

@@ -190,6 +190,27 @@ TEST(CInterface, ReadsTheMessagesOfAFailure) {
     vst_result_free(result);
 }
 
+TEST(CInterface, SearchesTheDirectoriesGivenAndListsTheModulesRead) {
+    ScratchDir dir;
+    const std::string outer = dir.write("outer.cvsb", test::includingModule());
+    const std::string mesh = dir.write("lib/mesh.cvsb", test::meshModule());
+    const std::string source = "<!loadsyntax file=\"" + outer + "\"/>\n<MESH File=a.x Count=3/>\n";
+    const std::string lib = dir.file("lib");
+    const char* const dirs[] = {lib.c_str()};
+    vst_compile_options options{};
+    options.search_dirs = dirs;
+    options.search_dir_count = 1;
+    vst_result* result = vst_compile(source.c_str(), source.size(), &options);
+    ASSERT_EQ(vst_result_ok(result), 1);
+    ASSERT_EQ(vst_result_loaded_file_count(result), 2u);
+    EXPECT_EQ(std::string(vst_result_loaded_file(result, 0)), outer);
+    EXPECT_EQ(std::string(vst_result_loaded_file(result, 1)), mesh);
+    EXPECT_EQ(vst_result_loaded_file(result, 2), nullptr);
+    vst_result_free(result);
+    EXPECT_EQ(vst_result_loaded_file_count(nullptr), 0u);
+    EXPECT_EQ(vst_result_loaded_file(nullptr, 0), nullptr);
+}
+
 TEST(CInterface, OptionsReachTheCompiler) {
     ScratchDir dir;
     const std::string source = test::byteTooLarge(dir.write("b.cvsb", test::byteModule()));

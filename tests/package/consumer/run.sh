@@ -4,7 +4,8 @@
 # and runs what it built; then changes a module that a data file compiled
 # by vst_c_compile loads (through an include) and checks that the build
 # compiles the data file again, and only then; and builds the README's
-# build-time example, tests/package/game, the same way.
+# build-time example, tests/package/game, the same way, and a host in C
+# alone, tests/package/c_consumer.
 #   run.sh BUILD_DIR SOURCE_DIR WORK_DIR CXX_COMPILER [TOOLCHAIN_FILE EMULATOR]
 # A cross build passes its toolchain file, and the program that runs what it
 # builds (wine for Windows); its data files are not compiled at build time,
@@ -80,6 +81,16 @@ chunk 1234: 13 bytes" ] || { echo "game: level2.cvsb does not read back"; exit 1
     cmake --build "$game/build" -j 2
     [ "$(hexof "$game/build/data/level2.cvsb" | cut -c1-6)" = " 35 12" ] ||
         { echo "game: the levels were not compiled again after the vocabulary changed"; exit 1; }
+
+    # A host in C alone, through the C interface.
+    cmake -S "$source/tests/package/c_consumer" -B "$work/c_build" \
+        -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+    cmake --build "$work/c_build"
+    "$work/c_build/c_host" >"$work/c_host.out" ||
+        { echo "c_host failed:"; cat "$work/c_host.out"; exit 1; }
+    grep -qx "module: 01 31 1c 00 00 00 34 12 4d 45 53 48 00 02 31 0f 00 00 00 73 74 72 00 46 69 6c 65 00" \
+        "$work/c_host.out" && grep -q "^inline.vst:1:2: error: " "$work/c_host.out" ||
+        { echo "c_host printed:"; cat "$work/c_host.out"; exit 1; }
 fi
 
 cd "$work"

@@ -65,10 +65,9 @@ bool startsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-}  // namespace
-
-bool parseCommandLine(int argc, char** argv, CommandLine& out) {
-    int i = 1;
+// Reads the options from argv[i] on and leaves i at the first word, or at the
+// option that is wrong.
+bool parseOptions(int argc, char** argv, CommandLine& out, int& i) {
     for (; i < argc; ++i) {
         const char* arg = argv[i];
         if (arg[0] != '-' || arg[1] == '\0') break;  // a word; "-" is one too
@@ -124,6 +123,18 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out) {
     }
     for (; i < argc; ++i) out.words.push_back(argv[i]);
     return true;
+}
+
+}  // namespace
+
+bool parseCommandLine(int argc, char** argv, CommandLine& out) {
+    int i = 1;
+    if (parseOptions(argc, argv, out, i)) return true;
+    // The run fails on the option at i; one asked for further on still keeps
+    // standard error silent while it is reported.
+    for (++i; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        if (std::strcmp(argv[i], "--diagnostics=plain") == 0) out.plainDiagnostics = true;
+    return false;
 }
 
 void printOptionHelp(std::FILE* to) {

@@ -114,5 +114,13 @@ TEST(CommandLineTest, BadOptionsAreRefusedWithAReason) {
     }
 }
 
+TEST(CommandLineTest, PlainDiagnosticsAfterABadOptionStillHold) {
+    const Parsed bad = parse({"--frobnicate", "-I", "x", "--diagnostics=plain", "c", "a", "b"});
+    EXPECT_FALSE(bad.ok);
+    EXPECT_EQ(bad.line.error, "unknown option '--frobnicate'");
+    EXPECT_TRUE(bad.line.plainDiagnostics);
+    EXPECT_FALSE(parse({"--frobnicate", "--", "--diagnostics=plain"}).line.plainDiagnostics);
+}
+
 }  // namespace
 }  // namespace vst

@@ -126,7 +126,10 @@ int showHelp() {
     return ExitOk;
 }
 
-enum class WriteResult { Ok, CannotOpen, CannotWrite };
+// CannotWrite: an existing file keeps its old contents; CannotWriteNew: no
+// file is left where there was none; CannotWriteInPlace: a destination
+// written directly (a device, a pipe, standard output) failed part way.
+enum class WriteResult { Ok, CannotOpen, CannotWrite, CannotWriteNew, CannotWriteInPlace };
 
 // File names longer than this get a short temporary name (file systems
 // allow 255 bytes; the usual suffix adds ".tmp" and the process id).
@@ -137,8 +140,8 @@ constexpr std::size_t kLongFileName = 200;
 WriteResult writeInPlace(const char* path, const std::uint8_t* data, std::uint32_t length) {
     platform::File file = platform::File::createAlways(path);
     if (!file.valid()) return WriteResult::CannotOpen;
-    if (!file.writeAll(data, length)) return WriteResult::CannotWrite;
-    if (!file.close()) return WriteResult::CannotWrite;
+    if (!file.writeAll(data, length)) return WriteResult::CannotWriteInPlace;
+    if (!file.close()) return WriteResult::CannotWriteInPlace;
     return WriteResult::Ok;
 }
 
@@ -188,7 +191,7 @@ WriteResult writeReplacing(const char* path, bool exists, const std::uint8_t* da
     const bool closed = file.close();
     if (!written || !closed || !platform::replaceFile(tempName.c_str(), path)) {
         platform::removeFile(tempName.c_str());
-        return WriteResult::CannotWrite;
+        return exists ? WriteResult::CannotWrite : WriteResult::CannotWriteNew;
     }
     return WriteResult::Ok;
 }
@@ -231,8 +234,8 @@ platform::ReadStatus readStandardInput(platform::FileBytes& out) {
 
 WriteResult writeStandardOutput(const std::uint8_t* data, std::uint32_t length) {
     platform::useBinaryMode(stdout);  // no line-end translation of the chunks
-    if (length > 0 && std::fwrite(data, 1, length, stdout) != length) return WriteResult::CannotWrite;
-    if (std::fflush(stdout) != 0) return WriteResult::CannotWrite;
+    if (length > 0 && std::fwrite(data, 1, length, stdout) != length) return WriteResult::CannotWriteInPlace;
+    if (std::fflush(stdout) != 0) return WriteResult::CannotWriteInPlace;
     return WriteResult::Ok;
 }
 
@@ -291,8 +294,9 @@ bool writeDependencies(const std::string& path, const char* destination, const c
 // Writes the output to the destination, or to standard output for "-".
 int writeOutput(const char* destinationPath, const std::uint8_t* start, std::uint32_t length,
                 const FrontEndReports& reports) {
-    switch (isStandardStream(destinationPath) ? writeStandardOutput(start, length)
-                                              : writeDestination(destinationPath, start, length)) {
+    const bool standard = isStandardStream(destinationPath);
+    switch (standard ? writeStandardOutput(start, length)
+                     : writeDestination(destinationPath, start, length)) {
         case WriteResult::CannotOpen:
             printBare("cant open dest file ");
             reports.error("cannot create the destination file", destinationPath);
@@ -301,6 +305,15 @@ int writeOutput(const char* destinationPath, const std::uint8_t* start, std::uin
             printBare("cant write dest file ");
             reports.error("cannot write the destination file; it keeps its old contents",
                           destinationPath);
+            return ExitDestinationFailed;
+        case WriteResult::CannotWriteNew:
+            printBare("cant write dest file ");
+            reports.error("cannot write the destination file; none is created", destinationPath);
+            return ExitDestinationFailed;
+        case WriteResult::CannotWriteInPlace:
+            printBare("cant write dest file ");
+            if (standard) reports.error("cannot write standard output", "<stdout>");
+            else reports.error("cannot write the destination file", destinationPath);
             return ExitDestinationFailed;
         case WriteResult::Ok:
             break;

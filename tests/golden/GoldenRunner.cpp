@@ -836,8 +836,31 @@ TEST_F(DestinationTest, FailedWriteKeepsTheOldDestination) {
         dir_.path());
     EXPECT_EQ(run.exitCode, 29) << run.describe();
     EXPECT_EQ(run.out, "cant write dest file ");
+    EXPECT_EQ(run.err, "out.cvsb: error: cannot write the destination file; it keeps its old contents\n");
     EXPECT_EQ(contents("out.cvsb"), "old contents\n");
     expectOnly({"out.cvsb", "source.vst"});
+}
+
+TEST_F(DestinationTest, FailedWriteOfANewDestinationLeavesNone) {
+    ASSERT_TRUE(writeFile(path("source.vst"),
+                          "<CHUNK_SYNTAX Id=1 Name=" + std::string(20000, 'x') + "/>\n"));
+    const RunResult run = runProgram(
+        {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 4; exec \"$0\" c source.vst out.cvsb", VST_C_PATH},
+        dir_.path());
+    EXPECT_EQ(run.exitCode, 29) << run.describe();
+    EXPECT_EQ(run.out, "cant write dest file ");
+    EXPECT_EQ(run.err, "out.cvsb: error: cannot write the destination file; none is created\n");
+    expectOnly({"source.vst"});
+}
+
+TEST_F(DestinationTest, FailedWriteToStandardOutputIsNamedAsSuch) {
+    // Standard output is the destination that fails, so only standard error
+    // can say so; the exit code is that of any failed write.
+    const RunResult run = runProgram(
+        {"/bin/sh", "-c", "exec \"$0\" c source.vst - > /dev/full", VST_C_PATH}, dir_.path());
+    EXPECT_EQ(run.exitCode, 29) << run.describe();
+    EXPECT_EQ(run.err, "<stdout>: error: cannot write standard output\n");
+    expectOnly({"source.vst"});
 }
 
 TEST_F(DestinationTest, ReplacedDestinationKeepsItsPermissions) {

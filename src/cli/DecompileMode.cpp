@@ -35,7 +35,7 @@ int decompileSource(const CommandLine& line, const char* sourceName, const char*
         diagnostic.place.offset = static_cast<std::int64_t>(failure.offset);
         diagnostic.message = failure.message;
         diagnostic.notes.push_back(DiagnosticNote{
-            SourcePlace{}, "the file is no chunk file, or it is damaged; --salvage keeps such bytes as raw values",
+            SourcePlace{}, "the file is not a chunk file, or it is damaged; --salvage keeps such bytes as raw values",
             std::string()});
         sink->report(diagnostic);
     }

@@ -189,9 +189,15 @@ WriteResult writeReplacing(const char* path, bool exists, const std::uint8_t* da
 
     const bool written = file.writeAll(data, length) && file.flushToDisk();
     const bool closed = file.close();
-    if (!written || !closed || !platform::replaceFile(tempName.c_str(), path)) {
+    if (!written || !closed) {
         platform::removeFile(tempName.c_str());
         return exists ? WriteResult::CannotWrite : WriteResult::CannotWriteNew;
+    }
+    if (!platform::replaceFile(tempName.c_str(), path)) {
+        platform::removeFile(tempName.c_str());
+        // The bytes were written; a new file that the rename cannot make has
+        // a name that cannot be created (too long, say).
+        return exists ? WriteResult::CannotWrite : WriteResult::CannotOpen;
     }
     return WriteResult::Ok;
 }

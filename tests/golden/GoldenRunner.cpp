@@ -944,6 +944,15 @@ TEST_F(DestinationTest, NameAtTheLengthLimitIsWritten) {
     expectOnly({name, "source.vst"});
 }
 
+TEST_F(DestinationTest, NameBeyondTheLengthLimitCannotBeCreated) {
+    const std::string name = std::string(251, 'x') + ".cvsb";  // 256 bytes
+    const RunResult run = compile(name);
+    EXPECT_EQ(run.exitCode, 29) << run.describe();
+    EXPECT_EQ(run.out, "cant open dest file ");
+    EXPECT_EQ(run.err, name + ": error: cannot create the destination file\n");
+    expectOnly({"source.vst"});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

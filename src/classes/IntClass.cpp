@@ -190,6 +190,12 @@ bool IntClass::parseHex(SourceCursor& cursor, const char* digits, bool minus, st
         return warnValue(cursor, text, p, [&] {
             return valueText(text, p) + " has no digits for class '" + name() + "', read as 0";
         });
+    // Only unsigned classes get here with a minus sign.
+    if (minus && accumulator != 0)
+        return warnValue(cursor, text, p, [&] {
+            return valueText(text, p) + " is written as " + writtenText(value, true) + " by class '" + name() +
+                   "': an unsigned class ignores the minus sign of a hexadecimal value";
+        });
     if (!overflow && (isSigned || !beyondWidth)) return true;
     return warnValue(cursor, text, p, [&] {
         return valueText(text, p) + " has more hexadecimal digits than " + name() + " holds (" +

@@ -95,6 +95,11 @@ TEST_F(ValueWarningTest, EachChangedValueIsWarnedAboutAndWrittenAsEver) {
         {"ushort", "$12345", "45 23", "'$12345' has more hexadecimal digits than ushort holds (4), written as 0x2345"},
         {"int", "0x10000000000000001", "01 00 00 00",
          "'0x10000000000000001' has more hexadecimal digits than int holds (8), written as 0x1"},
+        // A minus sign that an unsigned class ignores before hexadecimal digits.
+        {"uint", "-0x10", "10 00 00 00",
+         "'-0x10' is written as 0x10 by class 'uint': an unsigned class ignores the minus sign of a hexadecimal value"},
+        {"byte", "-$1FF", "FF",
+         "'-$1FF' is written as 0xff by class 'byte': an unsigned class ignores the minus sign of a hexadecimal value"},
         // Empty numeric values read as 0.
         {"int", "/", "00 00 00 00", "empty value for class 'int', read as 0"},
         {"short", "- ", "00 00", "'-' has no digits for class 'short', read as 0"},
@@ -127,6 +132,7 @@ TEST_F(ValueWarningTest, EachChangedValueIsWarnedAboutAndWrittenAsEver) {
         {"sbyte", "$FF", "FF", nullptr},
         {"int", "-0", "00 00 00 00", nullptr},
         {"uint", "0x0000000000000000FFFFFFFF", "FF FF FF FF", nullptr},
+        {"uint", "-0x0", "00 00 00 00", nullptr},
         {"float", "3.4e38", "9E C9 7F 7F", nullptr},
         {"float", "1e-3", "6F 12 83 3A", nullptr},
         {"float", "1e-45", "01 00 00 00", nullptr},

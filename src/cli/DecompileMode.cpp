@@ -1,6 +1,7 @@
 #include "cli/DecompileMode.h"
 
 #include <cstdio>
+#include <string>
 
 #include "cli/FrontEnd.h"
 #include "decompiler/Decompiler.h"
@@ -12,7 +13,9 @@ int decompileSource(const CommandLine& line, const char* sourceName, const char*
     Decompiler decompiler;
     decompiler.options.modules = line.syntaxModules;
     decompiler.options.salvage = line.salvage;
-    decompiler.options.compile.sourceName = destination;
+    // The directives are the head of the text written to the destination:
+    // their diagnostics name it, "-" as standard output (not input).
+    decompiler.options.compile.sourceName = std::string(destination) == "-" ? "<stdout>" : destination;
     decompiler.options.compile.searchDirs = line.searchDirs;
     decompiler.options.compile.strict = line.strict;
     decompiler.options.compile.warnings = line.warnings;

@@ -281,7 +281,7 @@ int RealClass::parse(SourceCursor& cursor, IWriteStream& stream) {
         if (!warnValue(cursor, begin, end, [&] {
                 const bool cut = static_cast<std::size_t>(used - begin) > kQuotedTokenLength;
                 return quoted() + " is read as " +
-                       std::string(begin, cut ? begin + kQuotedTokenLength : used) + (cut ? "..." : "") +
+                       std::string(begin, cut ? quotedCut(begin) : used) + (cut ? "..." : "") +
                        " by class '" + name() +
                        "'; the text after the number is ignored";
             }))

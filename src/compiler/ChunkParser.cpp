@@ -80,7 +80,7 @@ inline bool startsComment(const char* p) {
 // A name as a message shows it: cut after kQuotedTokenLength characters.
 std::string shownName(const char* name, std::uint32_t length) {
     if (length <= kQuotedTokenLength) return std::string(name, length);
-    return std::string(name, kQuotedTokenLength) + "...";
+    return std::string(name, quotedCut(name)) + "...";
 }
 
 // "chunk 'CPARAM'", or "directive '!loadsyntax'".

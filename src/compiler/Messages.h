@@ -113,10 +113,19 @@ inline std::string formatMessage(const char* pattern, std::initializer_list<std:
 // How many characters of a token a message quotes.
 constexpr std::size_t kQuotedTokenLength = 40;
 
+// Where a text at `start` is cut for a message: after kQuotedTokenLength
+// bytes, moved back to the start of a character of several UTF-8 bytes so
+// that no character is split.
+inline const char* quotedCut(const char* start) {
+    const char* cut = start + kQuotedTokenLength;
+    while (cut > start && (static_cast<unsigned char>(*cut) & 0xC0) == 0x80) --cut;
+    return cut;
+}
+
 // The text [start, end) in quotes, cut after kQuotedTokenLength characters.
 inline std::string quoteText(const char* start, const char* end) {
     const bool cut = static_cast<std::size_t>(end - start) > kQuotedTokenLength;
-    return "'" + std::string(start, cut ? start + kQuotedTokenLength : end) + (cut ? "...'" : "'");
+    return "'" + std::string(start, cut ? quotedCut(start) : end) + (cut ? "...'" : "'");
 }
 
 // What stands at `at`, for the "found ..." of a message: the end of the
@@ -128,7 +137,8 @@ inline std::string describeFound(const char* at) {
     if (isDelimiter(*at) || *at == '<' || *at == '"') return std::string("'") + *at + "'";
     const char* end = at;
     while (!isDelimiter(*end) && static_cast<std::size_t>(end - at) < kQuotedTokenLength) ++end;
-    return "'" + std::string(at, end) + (isDelimiter(*end) ? "'" : "...'");
+    if (isDelimiter(*end)) return "'" + std::string(at, end) + "'";
+    return "'" + std::string(at, quotedCut(at)) + "...'";
 }
 
 // The value text at `at` as a message quotes it: a quoted value up to its
@@ -145,7 +155,7 @@ inline std::string describeValue(const char* at) {
     }
     if (end == at) return "(empty)";
     const bool cut = static_cast<std::size_t>(end - at) > kQuotedTokenLength;
-    if (cut) end = at + kQuotedTokenLength;
+    if (cut) end = quotedCut(at);
     return "'" + std::string(at, end) + (cut ? "...'" : "'");
 }
 

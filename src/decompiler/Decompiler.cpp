@@ -609,7 +609,16 @@ private:
             out_ += ' ';
             out_ += value.param->name;
             out_ += '=';
-            out_ += value.formatted ? value.text : std::string("?");
+            if (!value.formatted) {
+                out_ += '?';
+                continue;
+            }
+            // One line per chunk: a line end inside a value is shown, not written.
+            for (char c : value.text) {
+                if (c == '\n') out_ += "\\n";
+                else if (c == '\r') out_ += "\\r";
+                else out_ += c;
+            }
         }
     }
     // The count, and the first bytes in hexadecimal.

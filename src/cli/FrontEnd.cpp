@@ -260,8 +260,11 @@ bool readSource(const char* sourcePath, platform::FileBytes& source, const Front
             return false;
         case platform::ReadStatus::CannotRead:
             printBare("cant read source file ");
-            reports.error("cannot read the source file (is it a regular file smaller than 4 GiB?)",
-                          sourcePath);
+            reports.error("cannot read the source file (is it a regular file smaller than 4 GiB?)", sourcePath,
+                          !isStandardStream(sourcePath) && platform::pathKind(sourcePath) == platform::PathKind::Other
+                              ? "it is not a regular file: to read a pipe or a device, give '-' as "
+                                "the source and redirect standard input"
+                              : "");
             exitCode = ExitSourceUnreadable;
             return false;
         case platform::ReadStatus::Ok:

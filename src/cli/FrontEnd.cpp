@@ -337,6 +337,13 @@ int compileFile(const CommandLine& line, const char* sourcePath, const char* des
     if (!readSource(sourcePath, source, reports, exitCode)) return exitCode;
     if (destinationIsSource(sourcePath, destinationPath, "the order is: vst_c c source.vst dest.cvsb", reports))
         return ExitDestinationFailed;
+    // The rule would overwrite the source, whatever name it goes by.
+    if (!line.depfile.empty() && !isStandardStream(sourcePath) &&
+        platform::fileIdentity(sourcePath) == platform::fileIdentity(line.depfile.c_str())) {
+        reports.error("the dependency file '" + line.depfile + "' is the source file; it is not overwritten",
+                      line.depfile);
+        return ExitDestinationFailed;
+    }
 
     CompileOptions options;
     options.sourceName = sourcePath;
@@ -350,6 +357,14 @@ int compileFile(const CommandLine& line, const char* sourcePath, const char* des
     if (!result) return ExitCompileFailed;
     const int written = writeOutput(destinationPath, result.data(), result.size(), reports);
     if (written != ExitOk) return written;
+    // Nor may it replace the bytes just written.
+    if (!line.depfile.empty() && !isStandardStream(destinationPath) &&
+        platform::pathKind(destinationPath) == platform::PathKind::RegularFile &&
+        platform::fileIdentity(destinationPath) == platform::fileIdentity(line.depfile.c_str())) {
+        reports.error("the dependency file '" + line.depfile + "' is the destination; it is not written",
+                      line.depfile);
+        return ExitDestinationFailed;
+    }
     if (!line.depfile.empty() &&
         !writeDependencies(line.depfile, destinationPath,
                            isStandardStream(sourcePath) ? nullptr : sourcePath, result.loadedFiles())) {

@@ -1,12 +1,15 @@
 #include "decompiler/Decompiler.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <unordered_map>
+#include <string_view>
+#include <unordered_set>
 
 #include "chunks/ChunkFormat.h"
 #include "chunks/LittleEndian.h"
-#include "chunks/TBWriteStream.h"
+#include "chunks/IWriteStream.h"
 #include "classes/ClassRegistry.h"
 #include "classes/IntClass.h"
 #include "classes/RawClass.h"
@@ -17,7 +20,6 @@
 #include "compiler/RawDirective.h"
 #include "compiler/SourceCursor.h"
 #include "decompiler/ValueExtent.h"
-#include "platform/Platform.h"
 
 namespace vst {
 
@@ -44,19 +46,56 @@ bool isWritableName(const std::string& name) {
 
 // "0x" and the value in lower-case hexadecimal, at least `digits` digits.
 void appendHex(std::string& out, std::uint64_t value, int digits) {
-    char text[24];
-    std::snprintf(text, sizeof(text), "0x%0*llx", digits, static_cast<unsigned long long>(value));
-    out += text;
+    static const char kDigits[] = "0123456789abcdef";
+    int count = 1;
+    while (count < 16 && (value >> (4 * count)) != 0) ++count;
+    if (count < digits) count = digits;
+    char text[2 + 64];
+    text[0] = '0';
+    text[1] = 'x';
+    for (int i = 0; i < count; ++i) {
+        const int shift = 4 * (count - 1 - i);
+        text[2 + i] = shift < 64 ? kDigits[(value >> shift) & 0xF] : '0';
+    }
+    out.append(text, static_cast<std::size_t>(2 + count));
 }
 
-// One parameter value of a chunk as the decompiler found it.
-struct ParamValue {
+void appendDecimal(std::string& out, std::uint64_t value) {
+    char text[24];
+    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
+    out.append(text, result.ptr);
+}
+
+// How the decompiler reads one parameter of a definition, found once per
+// decompilation.
+struct ParamPlan {
     const ChunkParam* param = nullptr;
+    ValueClass* valueClass = nullptr;  // as the parameter names it; none: no class
+    const ValueShape* shape = nullptr;
+    bool last = false;          // no parameter follows
+    bool raw = false;           // the class (aliases followed) is a raw class
+    bool writableName = false;  // the name can stand before the '=' of its value
+    bool standsInRaw = false;   // a raw value can name the class
+};
+
+// A definition that can stand for the chunks of its id, and its parameters.
+struct DefPlan {
+    const ChunkDef* def = nullptr;
+    std::vector<ParamPlan> params;
+};
+
+// One parameter value of a chunk as the decompiler found it. Its text lies
+// in the walk's text store, NUL-terminated.
+struct ParamValue {
+    const ParamPlan* plan = nullptr;
     std::size_t offset = 0;  // in the file
     std::size_t length = 0;
-    std::string text;        // what format made of it
+    std::size_t text = 0;    // where what format made of it begins in the store
+    std::size_t textLength = 0;
     bool formatted = false;
     bool readsBack = false;  // the text parses back to exactly these bytes
+
+    std::string_view textIn(const char* store) const { return {store + text, textLength}; }
 };
 
 struct ChunkHeader {
@@ -65,15 +104,40 @@ struct ChunkHeader {
     std::uint32_t size = 0;
 };
 
+// The definitions that may stand for a chunk id, in the order they are tried.
+struct DefRange {
+    const DefPlan* first = nullptr;
+    const DefPlan* last = nullptr;
+    const DefPlan* begin() const { return first; }
+    const DefPlan* end() const { return last; }
+};
+
 // The vocabulary seen from the binary side: which definitions can stand for
-// a chunk id, and which classes write raw bytes.
+// a chunk id, how their parameters are read, and which classes write raw
+// bytes.
 class Vocabulary {
 public:
     explicit Vocabulary(const CompilerContext& context) : context_(context) {
         const ChunkDictionary& dictionary = *context.dictionary;
-        for (const ChunkDef* bucket : dictionary.buckets)
-            for (const ChunkDef* def = bucket; def; def = def->next)
-                if (canStandAsElement(*def)) byId_[def->id].push_back(def);
+        // The definitions in the order of the dictionary's chains, newest
+        // first in each; a definition that a newer one of the same name
+        // shadows cannot stand as an element.
+        std::vector<const ChunkDef*> standing;
+        std::unordered_set<std::string> names;
+        for (const ChunkDef* bucket : dictionary.buckets) {
+            names.clear();
+            for (const ChunkDef* def = bucket; def; def = def->next) {
+                std::string folded = def->name;
+                for (char& c : folded) c = static_cast<char>(upperAscii(c));
+                if (names.insert(std::move(folded)).second && canStandAsElement(*def)) standing.push_back(def);
+            }
+        }
+        // Grouped by id, each id's definitions in that order.
+        std::stable_sort(standing.begin(), standing.end(),
+                         [](const ChunkDef* a, const ChunkDef* b) { return a->id < b->id; });
+        plans_.reserve(standing.size());
+        for (const ChunkDef* def : standing) plans_.push_back(plan(*def));
+        index();
 
         const ChunkDef* raw = dictionary.lookup("!raw", 4);
         const ValueClass* rawClass = context.registry->findClass("raw");
@@ -88,9 +152,12 @@ public:
         }
     }
 
-    const std::vector<const ChunkDef*>* definitions(std::uint16_t id) const {
-        const auto found = byId_.find(id);
-        return found == byId_.end() ? nullptr : &found->second;
+    DefRange definitions(std::uint16_t id) const {
+        for (std::size_t slot = slotOf(id);; slot = (slot + 1) & (slots_.size() - 1)) {
+            const Slot& s = slots_[slot];
+            if (s.count == 0) return {};
+            if (s.id == id) return {&plans_[s.first], &plans_[s.first] + s.count};
+        }
     }
     // A raw value can name the class: the name is read whole and finds it.
     bool canStandInRaw(const ValueClass* cls) const {
@@ -106,11 +173,58 @@ public:
 
 private:
     // The parser finds the definition under its name and opens a chunk for
-    // it: the name is read whole, is no directive or closing tag, and no
-    // later definition of that name shadows it.
-    bool canStandAsElement(const ChunkDef& def) const {
-        if (!isWritableName(def.name) || def.name[0] == '!') return false;
-        return context_.dictionary->lookup(def.name.data(), static_cast<std::uint32_t>(def.name.size())) == &def;
+    // it: the name is read whole and is no directive or closing tag (and no
+    // newer definition of that name shadows it, which the caller tells).
+    static bool canStandAsElement(const ChunkDef& def) {
+        return isWritableName(def.name) && def.name[0] != '!';
+    }
+    DefPlan plan(const ChunkDef& def) {
+        DefPlan plan;
+        plan.def = &def;
+        for (const ChunkParam* param = def.firstParam(); param; param = param->next.get()) {
+            ParamPlan p;
+            p.param = param;
+            p.valueClass = param->valueClass;
+            p.last = !param->next;
+            p.writableName = isWritableName(param->name);
+            if (param->valueClass) {
+                p.shape = shapes_.of(param->valueClass);
+                p.raw = p.shape->kind == ValueShape::Kind::Raw;
+                p.standsInRaw = canStandInRaw(param->valueClass);
+            }
+            plan.params.push_back(p);
+        }
+        return plan;
+    }
+    // An open-addressing table from each id to its run of plans.
+    struct Slot {
+        std::uint16_t id = 0;
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;  // 0: a free slot
+    };
+    std::size_t slotOf(std::uint16_t id) const {
+        return static_cast<std::size_t>((std::uint32_t{id} * 2654435769u) >> shift_) & (slots_.size() - 1);
+    }
+    void index() {
+        std::size_t ids = 0;
+        for (std::size_t i = 0; i < plans_.size(); ++i)
+            if (i == 0 || plans_[i].def->id != plans_[i - 1].def->id) ++ids;
+        std::size_t size = 16;
+        shift_ = 28;
+        while (size < 2 * ids) {
+            size *= 2;
+            --shift_;
+        }
+        slots_.assign(size, Slot{});
+        for (std::size_t i = 0; i < plans_.size();) {
+            const std::uint16_t id = plans_[i].def->id;
+            std::size_t j = i;
+            while (j < plans_.size() && plans_[j].def->id == id) ++j;
+            std::size_t slot = slotOf(id);
+            while (slots_[slot].count != 0) slot = (slot + 1) & (size - 1);
+            slots_[slot] = {id, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j - i)};
+            i = j;
+        }
     }
     // A class that writes exactly `width` bytes from a hexadecimal value:
     // the built-in name first, then any other integer class in reach.
@@ -130,7 +244,10 @@ private:
     }
 
     const CompilerContext& context_;
-    std::unordered_map<std::uint16_t, std::vector<const ChunkDef*>> byId_;
+    ValueShapes shapes_;
+    std::vector<DefPlan> plans_;  // grouped by id
+    std::vector<Slot> slots_;
+    int shift_ = 28;
     bool rawWorks_ = false;
     const ValueClass* u8_ = nullptr;
     const ValueClass* u16_ = nullptr;
@@ -138,38 +255,100 @@ private:
     ValueClass* str_ = nullptr;
 };
 
+// A write stream that keeps nothing: it compares what the value classes
+// write with the bytes expected, so that a text is parsed back without a
+// tree being built. The classes only write data; any other operation is
+// taken as a mismatch.
+class ByteMatch final : public IWriteStream {
+public:
+    void expect(const std::uint8_t* bytes, std::size_t length) {
+        expected_ = bytes;
+        length_ = length;
+        at_ = 0;
+        same_ = true;
+    }
+    // Everything written so far equals the bytes expected, and all of them.
+    bool matchedAll() const { return same_ && at_ == length_; }
+
+    HResult QueryInterface(const Guid&, void** out) override {
+        if (out) *out = nullptr;
+        return kNoInterface;
+    }
+    std::int32_t AddRef() override { return 1; }
+    std::int32_t Release() override { return 1; }
+    void start(std::uint32_t) override { same_ = false; }
+    std::uint8_t* finish(std::uint32_t* length) override {
+        same_ = false;
+        if (length) *length = 0;
+        return nullptr;
+    }
+    ReferenceTable* setReferenceTable(std::int32_t) override { return nullptr; }
+    void clearObjects() override {}
+    void setFlags(std::int32_t) override {}
+    void beginChunk(std::uint32_t) override { same_ = false; }
+    void endChunk() override { same_ = false; }
+    void writeInt(std::int32_t value) override {
+        std::uint8_t bytes[4];
+        storeLittleEndian(bytes, static_cast<std::uint32_t>(value), 4);
+        writeData(bytes, 4);
+    }
+    void writeData(const void* data, std::uint32_t count) override {
+        if (!same_ || count == 0) return;
+        if (count > length_ - at_ || std::memcmp(expected_ + at_, data, count) != 0) {
+            same_ = false;
+            return;
+        }
+        at_ += count;
+    }
+    void writeString(const char* text) override { writeData(text, static_cast<std::uint32_t>(std::strlen(text) + 1)); }
+    std::int32_t writeObject(IHostObject*) override { return mismatch(); }
+    std::int32_t writeTopObject(IHostObject*) override { return mismatch(); }
+    void writeParameter(IHostObject*, std::int32_t, const ParamDescriptor*) override { same_ = false; }
+    std::int32_t objectId(IHostObject*) override { return mismatch(); }
+    void writeParameters(IHostObject*) override { same_ = false; }
+    void embedChunk(const std::uint8_t*) override { same_ = false; }
+    IObjectServices* ownerServices() override { return nullptr; }
+
+private:
+    std::int32_t mismatch() {
+        same_ = false;
+        return 0;
+    }
+
+    const std::uint8_t* expected_ = nullptr;
+    std::size_t length_ = 0;
+    std::size_t at_ = 0;
+    bool same_ = false;
+};
+
 // What the walk finds, in file order; the text and the tree are two ways
-// of writing it down.
+// of writing it down. Values' texts lie in `store`.
 class Emitter {
 public:
     virtual ~Emitter() = default;
     // A chunk written as an element; its children follow when it has any.
-    virtual bool element(const ChunkHeader& chunk, const ChunkDef& def,
-                         const std::vector<ParamValue>& values, bool hasChildren, int depth) = 0;
+    virtual bool element(const ChunkHeader& chunk, const ChunkDef& def, const std::vector<ParamValue>& values,
+                         const char* store, bool hasChildren, int depth) = 0;
     virtual void endElement(const ChunkDef& def, int depth) = 0;
     // A chunk whose header and parameters are written as raw values: the
     // values found (of `def`, when one applies) and the bytes [restBegin,
     // restEnd) that nothing explains; children follow when it has any.
-    virtual bool rawChunk(const ChunkHeader& chunk, const ChunkDef* def,
-                          const std::vector<ParamValue>& values, std::size_t restBegin,
-                          std::size_t restEnd, int depth) = 0;
+    virtual bool rawChunk(const ChunkHeader& chunk, const ChunkDef* def, const std::vector<ParamValue>& values,
+                          const char* store, std::size_t restBegin, std::size_t restEnd, int depth) = 0;
     // Bytes between chunks that are no chunk.
     virtual bool rawBytes(std::size_t begin, std::size_t end, int depth) = 0;
 };
 
 // Walks the chunks of a file with an explicit stack (the file sets the
-// depth) and hands what it finds to an emitter.
+// depth) and hands what it finds to an emitter. The values of a chunk and
+// their texts are kept in stores that the next chunk reuses, so that nothing
+// is allocated per chunk or value once they have grown.
 class Walk {
 public:
     Walk(const std::uint8_t* data, std::size_t length, const Vocabulary& vocabulary,
          Emitter& emitter, bool salvage, std::size_t maxDepth, DecompileFailure& failure)
         : data_(data), length_(length), vocabulary_(vocabulary), emitter_(emitter),
-          salvage_(salvage), maxDepth_(maxDepth), failure_(failure) {
-        scratch_ = new TBWriteStream();
-        scratch_->AddRef();
-        scratch_->setFlags(0);
-    }
-    ~Walk() { scratch_->Release(); }
+          salvage_(salvage), maxDepth_(maxDepth), failure_(failure) {}
     Walk(const Walk&) = delete;
     Walk& operator=(const Walk&) = delete;
 
@@ -220,76 +399,82 @@ private:
     bool oneChunk(const ChunkHeader& chunk, int depth) {
         const std::size_t payload = chunk.offset + kChunkHeaderSize;
         const std::size_t end = chunk.offset + chunk.size;
+        texts_.clear();
+        firstValues_.clear();
         // The compiler nests chunks only so deep; deeper ones are kept as
         // raw bytes, which it writes at any depth.
         if (static_cast<std::size_t>(depth) + 1 >= maxDepth_) {
-            if (!emitter_.rawChunk(chunk, nullptr, {}, payload, end, depth))
+            if (!emitter_.rawChunk(chunk, nullptr, firstValues_, texts_.data(), payload, end, depth))
                 return fail(chunk.offset, kNoRawClasses);
             return true;
         }
 
-        std::vector<ParamValue> firstValues;
         std::size_t firstAfter = payload;
         Decoded firstResult = Decoded::Unexplained;
         const ChunkDef* firstDef = nullptr;
         std::size_t firstNoNulAt = 0;
-        if (const auto* defs = vocabulary_.definitions(chunk.id)) {
-            for (const ChunkDef* def : *defs) {
-                std::vector<ParamValue> values;
-                std::size_t after = payload;
-                std::size_t noNulAt = 0;
-                const Decoded result = decode(*def, payload, end, values, after, noNulAt);
-                if (result == Decoded::Ok && allReadBack(values, payload, after)) {
-                    const bool hasChildren = after < end;
-                    if (!emitter_.element(chunk, *def, values, hasChildren, depth))
-                        return fail(chunk.offset, kNoRawClasses);
-                    if (hasChildren) frames_.push_back({after, end, def, depth + 1});
-                    return true;
-                }
-                if (!firstDef) {
-                    firstDef = def;
-                    firstResult = result;
-                    firstValues = std::move(values);
-                    firstAfter = after;
-                    firstNoNulAt = noNulAt;
-                }
+        for (const DefPlan& plan : vocabulary_.definitions(chunk.id)) {
+            values_.clear();
+            std::size_t after = payload;
+            std::size_t noNulAt = 0;
+            const Decoded result = decode(plan, payload, end, values_, after, noNulAt);
+            if (result == Decoded::Ok && allReadBack(values_, payload, after)) {
+                const bool hasChildren = after < end;
+                if (!emitter_.element(chunk, *plan.def, values_, texts_.data(), hasChildren, depth))
+                    return fail(chunk.offset, kNoRawClasses);
+                if (hasChildren) frames_.push_back({after, end, plan.def, depth + 1});
+                return true;
+            }
+            if (!firstDef) {
+                firstDef = plan.def;
+                firstResult = result;
+                std::swap(firstValues_, values_);
+                firstAfter = after;
+                firstNoNulAt = noNulAt;
             }
         }
         if (firstResult == Decoded::NoNul && !salvage_) return fail(firstNoNulAt, kNoNul);
 
         // Raw form. Each value that reads back on its own keeps its text.
-        for (ParamValue& value : firstValues)
-            value.readsBack = value.formatted && readBack({&value}, value.offset, value.length);
+        for (ParamValue& value : firstValues_)
+            value.readsBack = value.formatted && readBack(&value, 1, value.offset, value.length);
         const std::size_t restBegin = firstAfter;
         // The children of a definition begin behind its parameters; among
         // other bytes, where the rest walks as chunks to the last byte.
         const std::size_t restEnd =
             firstResult == Decoded::Ok && firstDef ? restBegin : childrenStart(restBegin, end);
-        if (!emitter_.rawChunk(chunk, firstDef, firstValues, restBegin, restEnd, depth))
+        if (!emitter_.rawChunk(chunk, firstDef, firstValues_, texts_.data(), restBegin, restEnd, depth))
             return fail(chunk.offset, kNoRawClasses);
         if (restEnd < end) frames_.push_back({restEnd, end, nullptr, depth + 1});
         return true;
     }
 
+    // Keeps a text in the store, NUL-terminated, as the value's.
+    void keepText(ParamValue& value, const char* text, std::size_t length) {
+        value.text = texts_.size();
+        value.textLength = length;
+        texts_.append(text, length);
+        texts_.push_back('\0');
+    }
+
     // Measures and formats the definition's parameters from `pos`; `after`
     // ends up behind the last value measured.
-    Decoded decode(const ChunkDef& def, std::size_t pos, std::size_t end,
+    Decoded decode(const DefPlan& plan, std::size_t pos, std::size_t end,
                    std::vector<ParamValue>& values, std::size_t& after, std::size_t& noNulAt) {
-        for (const ChunkParam* param = def.firstParam(); param; param = param->next.get()) {
-            if (!param->valueClass) return Decoded::Unexplained;
-            const Extent extent = measureValue(*param->valueClass, data_ + pos, end - pos);
-            if (extent.status == ExtentStatus::Unknown && !param->next &&
-                dynamic_cast<const RawClass*>(unaliased(param->valueClass))) {
+        for (const ParamPlan& param : plan.params) {
+            if (!param.valueClass) return Decoded::Unexplained;
+            const Extent extent = measureValue(*param.shape, data_ + pos, end - pos);
+            if (extent.status == ExtentStatus::Unknown && param.last && param.raw) {
                 // The bytes of a raw value do not record its class: a last
                 // raw parameter runs up to the children, and is given as
                 // one value of a class that writes exactly those bytes.
                 ParamValue value;
-                value.param = param;
+                value.plan = &param;
                 value.offset = pos;
                 value.length = childrenStart(pos, end) - pos;
                 if (!rawValueText(value)) return Decoded::Unexplained;
                 after = pos + value.length;
-                values.push_back(std::move(value));
+                values.push_back(value);
                 return Decoded::Ok;
             }
             if (extent.status == ExtentStatus::NoNul) {
@@ -298,17 +483,16 @@ private:
             }
             if (extent.status != ExtentStatus::Ok) return Decoded::Unexplained;
             ParamValue value;
-            value.param = param;
+            value.plan = &param;
             value.offset = pos;
             value.length = extent.length;
             const std::uint8_t* read = data_ + pos;
             const char* text = nullptr;
-            if (param->valueClass->format(read, text) && text &&
-                read == data_ + pos + extent.length) {
-                value.text = text;
+            if (param.valueClass->format(read, text) && text && read == data_ + pos + extent.length) {
+                keepText(value, text, std::strlen(text));
                 value.formatted = true;
             }
-            values.push_back(std::move(value));
+            values.push_back(value);
             pos += extent.length;
             after = pos;
         }
@@ -322,50 +506,47 @@ private:
         const std::uint8_t* bytes = data_ + value.offset;
         const std::size_t n = value.length;
         if (n == 0) return false;
+        const std::size_t mark = texts_.size();
         if (ValueClass* str = vocabulary_.str(); str && bytes[n - 1] == 0 && !std::memchr(bytes, 0, n - 1)) {
             const std::uint8_t* read = bytes;
             const char* text = nullptr;
             str->format(read, text);
-            value.text = std::string("<") + str->name() + ">" + text;
+            line_.assign(1, '<');
+            line_ += str->name();
+            line_ += '>';
+            line_ += text;
+            keepText(value, line_.data(), line_.size());
             value.formatted = true;
-            if (readBack({&value}, value.offset, n)) return true;
+            if (readBack(&value, 1, value.offset, n)) return true;
+            texts_.resize(mark);
         }
         const ValueClass* integer = n == 1 ? vocabulary_.u8() : n == 2 ? vocabulary_.u16() : n == 4 ? vocabulary_.u32() : nullptr;
         if (!integer) return false;
-        value.text = std::string("<") + integer->name() + ">";
-        appendHex(value.text, loadLittleEndian(bytes, static_cast<int>(n)), static_cast<int>(2 * n));
+        line_.assign(1, '<');
+        line_ += integer->name();
+        line_ += '>';
+        appendHex(line_, loadLittleEndian(bytes, static_cast<int>(n)), static_cast<int>(2 * n));
+        keepText(value, line_.data(), line_.size());
         value.formatted = true;
-        return readBack({&value}, value.offset, n);
+        return readBack(&value, 1, value.offset, n);
     }
 
     bool allReadBack(const std::vector<ParamValue>& values, std::size_t begin, std::size_t end) {
-        std::vector<const ParamValue*> all;
-        for (const ParamValue& value : values) {
+        for (const ParamValue& value : values)
             if (!value.formatted) return false;
-            all.push_back(&value);
-        }
-        return readBack(all, begin, end - begin);
+        return readBack(values.data(), values.size(), begin, end - begin);
     }
 
-    // Parses each value's text with its class, one after another, through
-    // the scratch stream: true when every parse takes its whole text and the
-    // bytes written are exactly those of the file at [begin, begin + length).
-    bool readBack(const std::vector<const ParamValue*>& values, std::size_t begin, std::size_t length) {
-        scratch_->start(kRootChunkId);
-        bool ok = true;
-        for (const ParamValue* value : values) {
-            SourceCursor cursor(value->text.c_str());
-            if (!value->param->valueClass->parse(cursor, *scratch_) || !cursor.atEnd()) {
-                ok = false;
-                break;
-            }
+    // Parses each value's text with its class, one after another: true when
+    // every parse takes its whole text and the bytes written are exactly
+    // those of the file at [begin, begin + length).
+    bool readBack(const ParamValue* values, std::size_t count, std::size_t begin, std::size_t length) {
+        match_.expect(data_ + begin, length);
+        for (std::size_t i = 0; i < count; ++i) {
+            SourceCursor cursor(texts_.data() + values[i].text);
+            if (!values[i].plan->valueClass->parse(cursor, match_) || !cursor.atEnd()) return false;
         }
-        std::uint32_t written = 0;
-        std::uint8_t* block = scratch_->finish(&written);
-        ok = ok && block && written - kChunkHeaderSize == length &&
-             std::memcmp(block + kChunkHeaderSize, data_ + begin, length) == 0;
-        platform::fixedFree(block);
-        return ok;
+        return match_.matchedAll();
     }
 
     // The bytes hold one or more chunks back to back up to `end`, or up to
@@ -408,8 +589,12 @@ private:
     bool salvage_;
     std::size_t maxDepth_;  // the compiler's bound on open chunks
     DecompileFailure& failure_;
-    IWriteStream* scratch_;
+    ByteMatch match_;
     std::vector<Frame> frames_;
+    std::vector<ParamValue> values_;       // of the definition being tried
+    std::vector<ParamValue> firstValues_;  // of the first definition tried
+    std::string texts_;                    // the values' texts, of this chunk
+    std::string line_;                     // a raw value's text being built
 };
 
 void indent(std::string& out, int depth) { out.append(2 * static_cast<std::size_t>(depth < kMaxIndent ? depth : kMaxIndent), ' '); }
@@ -422,7 +607,7 @@ public:
         : data_(data), vocabulary_(vocabulary), out_(out) {}
 
     bool element(const ChunkHeader&, const ChunkDef& def, const std::vector<ParamValue>& values,
-                 bool hasChildren, int depth) override {
+                 const char* store, bool hasChildren, int depth) override {
         indent(out_, depth);
         out_ += '<';
         out_ += def.name;
@@ -431,10 +616,10 @@ public:
             out_ += ' ';
             // An empty value lets the class skip the blank that follows it,
             // so the value behind it is given by position.
-            if (!previousEmpty && isWritableName(value.param->name)) out_ += value.param->name;
+            if (!previousEmpty && value.plan->writableName) out_ += value.plan->param->name;
             out_ += '=';
-            out_ += value.text;
-            previousEmpty = value.text.empty();
+            out_ += value.textIn(store);
+            previousEmpty = value.textLength == 0;
         }
         out_ += hasChildren ? ">\n" : "/>\n";
         return true;
@@ -448,7 +633,7 @@ public:
     }
 
     bool rawChunk(const ChunkHeader& chunk, const ChunkDef*, const std::vector<ParamValue>& values,
-                  std::size_t restBegin, std::size_t restEnd, int depth) override {
+                  const char* store, std::size_t restBegin, std::size_t restEnd, int depth) override {
         if (!vocabulary_.canWriteRaw()) return false;
         begin(depth);
         if (vocabulary_.u16()) {
@@ -459,15 +644,15 @@ public:
         if (vocabulary_.u32()) {
             separate();
             classPrefix(vocabulary_.u32());
-            out_ += std::to_string(chunk.size);
+            appendDecimal(out_, chunk.size);
         } else {
             bytes(chunk.offset + 2, chunk.offset + 6);
         }
         for (const ParamValue& value : values) {
-            if (value.readsBack && !value.text.empty() && vocabulary_.canStandInRaw(value.param->valueClass)) {
+            if (value.readsBack && value.textLength != 0 && value.plan->standsInRaw) {
                 separate();
-                classPrefix(value.param->valueClass);
-                out_ += value.text;
+                classPrefix(value.plan->valueClass);
+                out_ += value.textIn(store);
             } else {
                 bytes(value.offset, value.offset + value.length);
             }
@@ -559,22 +744,22 @@ public:
     TreeEmitter(const std::uint8_t* data, std::string& out) : data_(data), out_(out) {}
 
     bool element(const ChunkHeader& chunk, const ChunkDef& def, const std::vector<ParamValue>& values,
-                 bool, int depth) override {
+                 const char* store, bool, int depth) override {
         header(chunk, depth);
         out_ += ' ';
         out_ += def.name;
-        params(values);
+        params(values, store);
         out_ += '\n';
         return true;
     }
     void endElement(const ChunkDef&, int) override {}
     bool rawChunk(const ChunkHeader& chunk, const ChunkDef* def, const std::vector<ParamValue>& values,
-                  std::size_t restBegin, std::size_t restEnd, int depth) override {
+                  const char* store, std::size_t restBegin, std::size_t restEnd, int depth) override {
         header(chunk, depth);
         if (def) {
             out_ += ' ';
             out_ += def->name;
-            params(values);
+            params(values, store);
             out_ += " (written as raw values)";
         }
         if (restEnd > restBegin) {
@@ -587,7 +772,7 @@ public:
     bool rawBytes(std::size_t begin, std::size_t end, int depth) override {
         indent(out_, depth);
         out_ += '@';
-        out_ += std::to_string(begin);
+        appendDecimal(out_, begin);
         out_ += ' ';
         dataBytes(begin, end);
         out_ += '\n';
@@ -598,23 +783,23 @@ private:
     void header(const ChunkHeader& chunk, int depth) {
         indent(out_, depth);
         out_ += '@';
-        out_ += std::to_string(chunk.offset);
+        appendDecimal(out_, chunk.offset);
         out_ += " id ";
         appendHex(out_, chunk.id, 4);
         out_ += " size ";
-        out_ += std::to_string(chunk.size);
+        appendDecimal(out_, chunk.size);
     }
-    void params(const std::vector<ParamValue>& values) {
+    void params(const std::vector<ParamValue>& values, const char* store) {
         for (const ParamValue& value : values) {
             out_ += ' ';
-            out_ += value.param->name;
+            out_ += value.plan->param->name;
             out_ += '=';
             if (!value.formatted) {
                 out_ += '?';
                 continue;
             }
             // One line per chunk: a line end inside a value is shown, not written.
-            for (char c : value.text) {
+            for (char c : value.textIn(store)) {
                 if (c == '\n') out_ += "\\n";
                 else if (c == '\r') out_ += "\\r";
                 else out_ += c;
@@ -624,12 +809,12 @@ private:
     // The count, and the first bytes in hexadecimal.
     void dataBytes(std::size_t begin, std::size_t end) {
         constexpr std::size_t kShown = 16;
-        out_ += std::to_string(end - begin);
+        static const char kDigits[] = "0123456789abcdef";
+        appendDecimal(out_, end - begin);
         out_ += end - begin == 1 ? " byte:" : " bytes:";
-        char hex[4];
         for (std::size_t i = begin; i < end && i < begin + kShown; ++i) {
-            std::snprintf(hex, sizeof(hex), " %02x", data_[i]);
-            out_ += hex;
+            const char hex[3] = {' ', kDigits[data_[i] >> 4], kDigits[data_[i] & 0xF]};
+            out_.append(hex, 3);
         }
         if (end - begin > kShown) out_ += " ...";
     }
@@ -664,12 +849,14 @@ bool Decompiler::loadVocabulary() {
 bool Decompiler::decompile(const std::uint8_t* data, std::size_t length, std::string& text) {
     if (!context_ && !loadVocabulary()) return false;
     const Vocabulary vocabulary(*context_);
-    std::string body;
-    TextEmitter emitter(data, vocabulary, body);
+    // One buffer: the head, then the body as it is written.
+    std::string out;
+    out.reserve(head_.size() + 2 * length + 64);
+    out = head_;
+    TextEmitter emitter(data, vocabulary, out);
     Walk walk(data, length, vocabulary, emitter, options.salvage, context_->maxChunkDepth, failure_);
     if (!walk.run()) return false;
-    text = head_;
-    text += body;
+    text = std::move(out);
     return true;
 }
 
@@ -677,6 +864,7 @@ bool Decompiler::tree(const std::uint8_t* data, std::size_t length, std::string&
     if (!context_ && !loadVocabulary()) return false;
     const Vocabulary vocabulary(*context_);
     std::string body;
+    body.reserve(2 * length + 64);
     TreeEmitter emitter(data, body);
     Walk walk(data, length, vocabulary, emitter, options.salvage, context_->maxChunkDepth, failure_);
     if (!walk.run()) return false;

@@ -5,6 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <unordered_map>
+#include <vector>
 
 namespace vst {
 
@@ -24,11 +27,47 @@ struct Extent {
     std::size_t problemAt = 0; // with NoNul: where the string begins
 };
 
-// Measures the value of `valueClass` at `data`, of which `available` bytes
-// may be read. The work is bounded by the bytes available: a class whose
-// values take no bytes (an empty structure, an array of none) repeated
-// beyond that bound is Unknown rather than a long walk.
-Extent measureValue(const ValueClass& valueClass, const std::uint8_t* data, std::size_t available);
+// The layout of a class's values as the measure needs it, found once per
+// class: its kind (aliases followed), and for a class whose values always
+// take the same bytes (integers, reals, enumerations, and structures and
+// arrays of those only), that width, how many classes a walk of a value
+// visits and how deep it nests.
+struct ValueShape {
+    enum class Kind : std::uint8_t { Fixed, Str, LPData, Struct, Array, Raw, Unknown };
+    Kind kind = Kind::Unknown;
+    // Fixed, Struct and Array: every value takes `width` bytes.
+    bool constant = false;
+    std::uint64_t width = 0;
+    std::uint64_t visits = 1;  // classes visited by a walk of one value
+    std::uint32_t height = 0;  // levels of nesting below the class
+    std::vector<const ValueShape*> members;  // Struct: in order (null: no class)
+    const ValueShape* element = nullptr;     // Array
+    std::int32_t count = 0;                  // Array
+};
+
+// The shapes of the classes of one vocabulary, each built once. A class
+// must not change while its shape is in use.
+class ValueShapes {
+public:
+    ValueShapes() = default;
+    ValueShapes(const ValueShapes&) = delete;
+    ValueShapes& operator=(const ValueShapes&) = delete;
+
+    // The shape of the class (none: Unknown).
+    const ValueShape* of(const ValueClass* valueClass);
+
+private:
+    ValueShape* build(const ValueClass* valueClass);
+
+    std::unordered_map<const ValueClass*, ValueShape*> byClass_;
+    std::deque<ValueShape> shapes_;  // stable addresses
+};
+
+// Measures a value of the shape at `data`, of which `available` bytes may
+// be read. The work is bounded by the bytes available: a class whose values
+// take no bytes (an empty structure, an array of none) repeated beyond that
+// bound is Unknown rather than a long walk.
+Extent measureValue(const ValueShape& shape, const std::uint8_t* data, std::size_t available);
 
 // The class that an alias (of an alias ...) finally hands on to.
 const ValueClass* unaliased(const ValueClass* valueClass);

@@ -197,6 +197,68 @@ TEST_F(DecompilerTest, NestingBeyondTheCompilersBoundStaysRaw) {
     EXPECT_EQ(Bytes(start, start + length), bytes);
 }
 
+// Classes whose values a walk cannot measure within its bounds: one that
+// contains itself, values of no bytes repeated beyond the work a chunk
+// allows, and nesting deeper than values may nest. Their chunks are raw
+// values; the same classes within the bounds give elements.
+TEST_F(DecompilerTest, ValuesBeyondTheMeasuresBoundsAreRawValues) {
+    // Structure classes S0 to S<n - 1>, each holding the one before.
+    const auto chain = [](int n) {
+        std::string text = "<CSTRUCT Name=S0><CMEMBER Class=byte Name=V/></CSTRUCT>\n";
+        for (int level = 1; level < n; ++level)
+            text += "<CSTRUCT Name=S" + std::to_string(level) + "><CMEMBER Class=S" + std::to_string(level - 1) +
+                    " Name=V/></CSTRUCT>\n";
+        return text;
+    };
+    const std::string bounds = dir.module(
+        "bounds.cvsb",
+        load(names) + chain(501) +
+            "<CSTRUCT Name=Loop><CMEMBER Class=Loop Name=Again/></CSTRUCT>\n"
+            "<CSTRUCT Name=Nothing></CSTRUCT>\n"
+            "<CARRAY Name=Few Class=Nothing Count=1000/>\n"
+            "<CARRAY Name=Countless Class=Nothing Count=2000000000/>\n"
+            "<CHUNK_SYNTAX Id=0x0201 Name=LOOP><CPARAM Class=Loop Name=L/><CPARAM Class=byte Name=B/></CHUNK_SYNTAX>\n"
+            "<CHUNK_SYNTAX Id=0x0202 Name=FEW><CPARAM Class=Few Name=F/><CPARAM Class=byte Name=B/></CHUNK_SYNTAX>\n"
+            "<CHUNK_SYNTAX Id=0x0203 Name=COUNTLESS><CPARAM Class=Countless Name=C/><CPARAM Class=byte Name=B/>"
+            "</CHUNK_SYNTAX>\n"
+            "<CHUNK_SYNTAX Id=0x0204 Name=SHALLOW><CPARAM Class=S500 Name=V/></CHUNK_SYNTAX>\n");
+    // Nested far beyond what the native stack would hold level by level.
+    constexpr int kChain = 100000;
+    const std::string deep = dir.module("deep.cvsb", load(names) + chain(kChain) +
+                                                         "<CHUNK_SYNTAX Id=0x0205 Name=DEEP><CPARAM Class=S" +
+                                                         std::to_string(kChain - 1) + " Name=V/></CHUNK_SYNTAX>\n");
+
+    std::string few = "{";
+    for (int i = 0; i < 1000; ++i) few += i ? ",{}" : "{}";
+    few += "}";
+    const std::string shallow = std::string(501, '{') + "5" + std::string(501, '}');
+    struct Case {
+        const char* name;
+        const std::string& module;
+        std::string source;
+        std::string text;  // behind the !loadsyntax line
+    };
+    const Case cases[] = {
+        {"a class that contains itself", bounds, "<!raw <ushort>0x0201 <uint>7 <byte>5>",
+         "<!raw <ushort>0x0201 <uint>7 <byte>0x05>\n"},
+        {"values of no bytes within the bounds", bounds, "<FEW F=" + few + " B=5/>", "<FEW F=" + few + " B=5/>\n"},
+        {"values of no bytes beyond the bounds", bounds, "<!raw <ushort>0x0203 <uint>7 <byte>5>",
+         "<!raw <ushort>0x0203 <uint>7 <byte>0x05>\n"},
+        {"nesting within the bound", bounds, "<SHALLOW V=" + shallow + "/>", "<SHALLOW V=" + shallow + "/>\n"},
+        {"nesting beyond the bound", deep, "<!raw <ushort>0x0205 <uint>7 <byte>5>",
+         "<!raw <ushort>0x0205 <uint>7 <byte>0x05>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::Compiled compiled = compileText(load(c.module) + c.source);
+        ASSERT_TRUE(compiled.ok);
+        const test::Decompiled decompiled = decompileBytes(compiled.bytes, {c.module});
+        ASSERT_TRUE(decompiled.ok) << decompiled.failure.message;
+        EXPECT_EQ(decompiled.text, load(c.module) + c.text);
+        expectRoundTrip(compiled.bytes, {c.module});
+    }
+}
+
 TEST_F(DecompilerTest, TreeShowsOffsetsIdsSizesNamesAndValues) {
     const Bytes bytes = compileScene("<SCENE Name=\"a b\"><TAG Value=<byte>1/><BLOB Data=01 N=2/>"
                                      "<!raw <ushort>0x7777 <uint>7 <byte>0></SCENE>"

@@ -44,27 +44,67 @@ bool isWritableName(const std::string& name) {
     return true;
 }
 
-// "0x" and the value in lower-case hexadecimal, at least `digits` digits.
-void appendHex(std::string& out, std::uint64_t value, int digits) {
+// Room enough for hexText.
+constexpr std::size_t kHexRoom = 2 + 16;
+
+// Writes "0x" and the value in lower-case hexadecimal, at least `digits`
+// (at most 16) digits, at `out`; gives the length.
+std::size_t hexText(char* out, std::uint64_t value, int digits) {
     static const char kDigits[] = "0123456789abcdef";
     int count = 1;
     while (count < 16 && (value >> (4 * count)) != 0) ++count;
-    if (count < digits) count = digits;
-    char text[2 + 64];
-    text[0] = '0';
-    text[1] = 'x';
-    for (int i = 0; i < count; ++i) {
-        const int shift = 4 * (count - 1 - i);
-        text[2 + i] = shift < 64 ? kDigits[(value >> shift) & 0xF] : '0';
-    }
-    out.append(text, static_cast<std::size_t>(2 + count));
+    if (count < digits) count = digits < 16 ? digits : 16;
+    out[0] = '0';
+    out[1] = 'x';
+    for (int i = 0; i < count; ++i) out[2 + i] = kDigits[(value >> (4 * (count - 1 - i))) & 0xF];
+    return 2 + static_cast<std::size_t>(count);
 }
 
-void appendDecimal(std::string& out, std::uint64_t value) {
-    char text[24];
-    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
-    out.append(text, result.ptr);
-}
+// The text being written, in the string that is handed out at the end. The
+// string's size runs ahead of the text, so that each piece is copied in
+// after one test for room; the destructor cuts the string to the text.
+class TextOut {
+public:
+    // Appends to `text`, with room for about `expected` more characters.
+    TextOut(std::string& text, std::size_t expected) : text_(text), used_(text.size()) {
+        text_.resize(used_ + expected + kSlack);
+    }
+    ~TextOut() { text_.resize(used_); }
+    TextOut(const TextOut&) = delete;
+    TextOut& operator=(const TextOut&) = delete;
+
+    void put(char c) {
+        *room(1) = c;
+        ++used_;
+    }
+    void put(const char* piece, std::size_t length) {
+        std::memcpy(room(length), piece, length);
+        used_ += length;
+    }
+    void put(std::string_view piece) { put(piece.data(), piece.size()); }
+    void put(const char* piece) { put(piece, std::strlen(piece)); }
+    void put(const std::string& piece) { put(piece.data(), piece.size()); }
+    void spaces(std::size_t count) {
+        std::memset(room(count), ' ', count);
+        used_ += count;
+    }
+    // "0x" and the value in lower-case hexadecimal, at least `digits` digits.
+    void hex(std::uint64_t value, int digits) { used_ += hexText(room(kHexRoom), value, digits); }
+    void decimal(std::uint64_t value) {
+        char* out = room(20);
+        used_ = static_cast<std::size_t>(std::to_chars(out, out + 20, value).ptr - text_.data());
+    }
+
+private:
+    static constexpr std::size_t kSlack = 64;
+    char* room(std::size_t length) {
+        if (text_.size() - used_ < length) text_.resize(std::max(2 * text_.size(), used_ + length + kSlack));
+        return &text_[used_];
+    }
+
+    std::string& text_;
+    std::size_t used_;  // the text is text_[0, used_)
+};
 
 // How the decompiler reads one parameter of a definition, found once per
 // decompilation.
@@ -76,12 +116,15 @@ struct ParamPlan {
     bool raw = false;           // the class (aliases followed) is a raw class
     bool writableName = false;  // the name can stand before the '=' of its value
     bool standsInRaw = false;   // a raw value can name the class
+    std::string intro;          // " name=", when the name can be written
 };
 
 // A definition that can stand for the chunks of its id, and its parameters.
 struct DefPlan {
     const ChunkDef* def = nullptr;
     std::vector<ParamPlan> params;
+    std::string open;   // "<name"
+    std::string close;  // "</name>" and the line end
 };
 
 // One parameter value of a chunk as the decompiler found it. Its text lies
@@ -181,12 +224,15 @@ private:
     DefPlan plan(const ChunkDef& def) {
         DefPlan plan;
         plan.def = &def;
+        plan.open = "<" + def.name;
+        plan.close = "</" + def.name + ">\n";
         for (const ChunkParam* param = def.firstParam(); param; param = param->next.get()) {
             ParamPlan p;
             p.param = param;
             p.valueClass = param->valueClass;
             p.last = !param->next;
             p.writableName = isWritableName(param->name);
+            if (p.writableName) p.intro = " " + param->name + "=";
             if (param->valueClass) {
                 p.shape = shapes_.of(param->valueClass);
                 p.raw = p.shape->kind == ValueShape::Kind::Raw;
@@ -327,9 +373,9 @@ class Emitter {
 public:
     virtual ~Emitter() = default;
     // A chunk written as an element; its children follow when it has any.
-    virtual bool element(const ChunkHeader& chunk, const ChunkDef& def, const std::vector<ParamValue>& values,
+    virtual bool element(const ChunkHeader& chunk, const DefPlan& plan, const std::vector<ParamValue>& values,
                          const char* store, bool hasChildren, int depth) = 0;
-    virtual void endElement(const ChunkDef& def, int depth) = 0;
+    virtual void endElement(const DefPlan& plan, int depth) = 0;
     // A chunk whose header and parameters are written as raw values: the
     // values found (of `def`, when one applies) and the bytes [restBegin,
     // restEnd) that nothing explains; children follow when it has any.
@@ -390,7 +436,7 @@ private:
     struct Frame {
         std::size_t pos;
         std::size_t end;
-        const ChunkDef* closing;  // the element that the end of this area closes
+        const DefPlan* closing;  // the element that the end of this area closes
         int depth;
     };
 
@@ -420,9 +466,9 @@ private:
             const Decoded result = decode(plan, payload, end, values_, after, noNulAt);
             if (result == Decoded::Ok && allReadBack(values_, payload, after)) {
                 const bool hasChildren = after < end;
-                if (!emitter_.element(chunk, *plan.def, values_, texts_.data(), hasChildren, depth))
+                if (!emitter_.element(chunk, plan, values_, texts_.data(), hasChildren, depth))
                     return fail(chunk.offset, kNoRawClasses);
-                if (hasChildren) frames_.push_back({after, end, plan.def, depth + 1});
+                if (hasChildren) frames_.push_back({after, end, &plan, depth + 1});
                 return true;
             }
             if (!firstDef) {
@@ -525,7 +571,8 @@ private:
         line_.assign(1, '<');
         line_ += integer->name();
         line_ += '>';
-        appendHex(line_, loadLittleEndian(bytes, static_cast<int>(n)), static_cast<int>(2 * n));
+        char hex[kHexRoom];
+        line_.append(hex, hexText(hex, loadLittleEndian(bytes, static_cast<int>(n)), static_cast<int>(2 * n)));
         keepText(value, line_.data(), line_.size());
         value.formatted = true;
         return readBack(&value, 1, value.offset, n);
@@ -597,39 +644,35 @@ private:
     std::string line_;                     // a raw value's text being built
 };
 
-void indent(std::string& out, int depth) { out.append(2 * static_cast<std::size_t>(depth < kMaxIndent ? depth : kMaxIndent), ' '); }
-
+void indent(TextOut& out, int depth) { out.spaces(2 * static_cast<std::size_t>(depth < kMaxIndent ? depth : kMaxIndent)); }
 
 // Writes Vestra text.
 class TextEmitter : public Emitter {
 public:
-    TextEmitter(const std::uint8_t* data, const Vocabulary& vocabulary, std::string& out)
+    TextEmitter(const std::uint8_t* data, const Vocabulary& vocabulary, TextOut& out)
         : data_(data), vocabulary_(vocabulary), out_(out) {}
 
-    bool element(const ChunkHeader&, const ChunkDef& def, const std::vector<ParamValue>& values,
+    bool element(const ChunkHeader&, const DefPlan& plan, const std::vector<ParamValue>& values,
                  const char* store, bool hasChildren, int depth) override {
         indent(out_, depth);
-        out_ += '<';
-        out_ += def.name;
+        out_.put(plan.open);
         bool previousEmpty = false;
         for (const ParamValue& value : values) {
-            out_ += ' ';
             // An empty value lets the class skip the blank that follows it,
             // so the value behind it is given by position.
-            if (!previousEmpty && value.plan->writableName) out_ += value.plan->param->name;
-            out_ += '=';
-            out_ += value.textIn(store);
+            if (!previousEmpty && value.plan->writableName) out_.put(value.plan->intro);
+            else out_.put(" =", 2);
+            out_.put(value.textIn(store));
             previousEmpty = value.textLength == 0;
         }
-        out_ += hasChildren ? ">\n" : "/>\n";
+        if (hasChildren) out_.put(">\n", 2);
+        else out_.put("/>\n", 3);
         return true;
     }
 
-    void endElement(const ChunkDef& def, int depth) override {
+    void endElement(const DefPlan& plan, int depth) override {
         indent(out_, depth);
-        out_ += "</";
-        out_ += def.name;
-        out_ += ">\n";
+        out_.put(plan.close);
     }
 
     bool rawChunk(const ChunkHeader& chunk, const ChunkDef*, const std::vector<ParamValue>& values,
@@ -644,7 +687,7 @@ public:
         if (vocabulary_.u32()) {
             separate();
             classPrefix(vocabulary_.u32());
-            appendDecimal(out_, chunk.size);
+            out_.decimal(chunk.size);
         } else {
             bytes(chunk.offset + 2, chunk.offset + 6);
         }
@@ -652,13 +695,13 @@ public:
             if (value.readsBack && value.textLength != 0 && value.plan->standsInRaw) {
                 separate();
                 classPrefix(value.plan->valueClass);
-                out_ += value.textIn(store);
+                out_.put(value.textIn(store));
             } else {
                 bytes(value.offset, value.offset + value.length);
             }
         }
         bytes(restBegin, restEnd);
-        out_ += ">\n";
+        out_.put(">\n", 2);
         return true;
     }
 
@@ -666,36 +709,36 @@ public:
         if (!vocabulary_.canWriteRaw()) return false;
         begin(depth);
         bytes(first, last);
-        out_ += ">\n";
+        out_.put(">\n", 2);
         return true;
     }
 
 private:
     void begin(int depth) {
         indent(out_, depth);
-        out_ += "<!raw";
+        out_.put("<!raw", 5);
         depth_ = depth;
         onLine_ = 0;
     }
     // A blank before each value; a long run of values goes on further lines.
     void separate() {
         if (++onLine_ > kValuesPerLine) {
-            out_ += '\n';
+            out_.put('\n');
             indent(out_, depth_);
-            out_ += "     ";
+            out_.put("     ", 5);
             onLine_ = 1;
         }
-        out_ += ' ';
+        out_.put(' ');
     }
     void classPrefix(const ValueClass* cls) {
-        out_ += '<';
-        out_ += cls->name();
-        out_ += '>';
+        out_.put('<');
+        out_.put(cls->name());
+        out_.put('>');
     }
     void integer(const ValueClass* cls, std::uint64_t value, int digits) {
         separate();
         classPrefix(cls);
-        appendHex(out_, value, digits);
+        out_.hex(value, digits);
     }
     // Bytes as raw values: a run of printable characters with its NUL as a
     // string, else the widest integers that fit, little-endian.
@@ -711,7 +754,7 @@ private:
                     const std::uint8_t* read = data_ + pos;
                     const char* text = nullptr;
                     vocabulary_.str()->format(read, text);  // quoted as the class reads it
-                    out_ += text;
+                    out_.put(text);
                     pos = p + 1;
                     continue;
                 }
@@ -733,7 +776,7 @@ private:
     static constexpr int kValuesPerLine = 8;
     const std::uint8_t* data_;
     const Vocabulary& vocabulary_;
-    std::string& out_;
+    TextOut& out_;
     int depth_ = 0;
     int onLine_ = 0;
 };
@@ -741,68 +784,68 @@ private:
 // Writes one line per chunk and per run of other bytes.
 class TreeEmitter : public Emitter {
 public:
-    TreeEmitter(const std::uint8_t* data, std::string& out) : data_(data), out_(out) {}
+    TreeEmitter(const std::uint8_t* data, TextOut& out) : data_(data), out_(out) {}
 
-    bool element(const ChunkHeader& chunk, const ChunkDef& def, const std::vector<ParamValue>& values,
+    bool element(const ChunkHeader& chunk, const DefPlan& plan, const std::vector<ParamValue>& values,
                  const char* store, bool, int depth) override {
         header(chunk, depth);
-        out_ += ' ';
-        out_ += def.name;
+        out_.put(' ');
+        out_.put(plan.def->name);
         params(values, store);
-        out_ += '\n';
+        out_.put('\n');
         return true;
     }
-    void endElement(const ChunkDef&, int) override {}
+    void endElement(const DefPlan&, int) override {}
     bool rawChunk(const ChunkHeader& chunk, const ChunkDef* def, const std::vector<ParamValue>& values,
                   const char* store, std::size_t restBegin, std::size_t restEnd, int depth) override {
         header(chunk, depth);
         if (def) {
-            out_ += ' ';
-            out_ += def->name;
+            out_.put(' ');
+            out_.put(def->name);
             params(values, store);
-            out_ += " (written as raw values)";
+            out_.put(" (written as raw values)");
         }
         if (restEnd > restBegin) {
-            out_ += ' ';
+            out_.put(' ');
             dataBytes(restBegin, restEnd);
         }
-        out_ += '\n';
+        out_.put('\n');
         return true;
     }
     bool rawBytes(std::size_t begin, std::size_t end, int depth) override {
         indent(out_, depth);
-        out_ += '@';
-        appendDecimal(out_, begin);
-        out_ += ' ';
+        out_.put('@');
+        out_.decimal(begin);
+        out_.put(' ');
         dataBytes(begin, end);
-        out_ += '\n';
+        out_.put('\n');
         return true;
     }
 
 private:
     void header(const ChunkHeader& chunk, int depth) {
         indent(out_, depth);
-        out_ += '@';
-        appendDecimal(out_, chunk.offset);
-        out_ += " id ";
-        appendHex(out_, chunk.id, 4);
-        out_ += " size ";
-        appendDecimal(out_, chunk.size);
+        out_.put('@');
+        out_.decimal(chunk.offset);
+        out_.put(" id ", 4);
+        out_.hex(chunk.id, 4);
+        out_.put(" size ", 6);
+        out_.decimal(chunk.size);
     }
     void params(const std::vector<ParamValue>& values, const char* store) {
         for (const ParamValue& value : values) {
-            out_ += ' ';
-            out_ += value.plan->param->name;
-            out_ += '=';
+            out_.put(' ');
+            out_.put(value.plan->param->name);
+            out_.put('=');
             if (!value.formatted) {
-                out_ += '?';
+                out_.put('?');
                 continue;
             }
             // One line per chunk: a line end inside a value is shown, not written.
             for (char c : value.textIn(store)) {
-                if (c == '\n') out_ += "\\n";
-                else if (c == '\r') out_ += "\\r";
-                else out_ += c;
+                if (c == '\n') out_.put("\\n", 2);
+                else if (c == '\r') out_.put("\\r", 2);
+                else out_.put(c);
             }
         }
     }
@@ -810,17 +853,17 @@ private:
     void dataBytes(std::size_t begin, std::size_t end) {
         constexpr std::size_t kShown = 16;
         static const char kDigits[] = "0123456789abcdef";
-        appendDecimal(out_, end - begin);
-        out_ += end - begin == 1 ? " byte:" : " bytes:";
+        out_.decimal(end - begin);
+        out_.put(end - begin == 1 ? " byte:" : " bytes:");
         for (std::size_t i = begin; i < end && i < begin + kShown; ++i) {
             const char hex[3] = {' ', kDigits[data_[i] >> 4], kDigits[data_[i] & 0xF]};
-            out_.append(hex, 3);
+            out_.put(hex, 3);
         }
-        if (end - begin > kShown) out_ += " ...";
+        if (end - begin > kShown) out_.put(" ...", 4);
     }
 
     const std::uint8_t* data_;
-    std::string& out_;
+    TextOut& out_;
 };
 
 }  // namespace
@@ -850,12 +893,13 @@ bool Decompiler::decompile(const std::uint8_t* data, std::size_t length, std::st
     if (!context_ && !loadVocabulary()) return false;
     const Vocabulary vocabulary(*context_);
     // One buffer: the head, then the body as it is written.
-    std::string out;
-    out.reserve(head_.size() + 2 * length + 64);
-    out = head_;
-    TextEmitter emitter(data, vocabulary, out);
-    Walk walk(data, length, vocabulary, emitter, options.salvage, context_->maxChunkDepth, failure_);
-    if (!walk.run()) return false;
+    std::string out = head_;
+    {
+        TextOut writer(out, 2 * length);
+        TextEmitter emitter(data, vocabulary, writer);
+        Walk walk(data, length, vocabulary, emitter, options.salvage, context_->maxChunkDepth, failure_);
+        if (!walk.run()) return false;
+    }
     text = std::move(out);
     return true;
 }
@@ -864,10 +908,12 @@ bool Decompiler::tree(const std::uint8_t* data, std::size_t length, std::string&
     if (!context_ && !loadVocabulary()) return false;
     const Vocabulary vocabulary(*context_);
     std::string body;
-    body.reserve(2 * length + 64);
-    TreeEmitter emitter(data, body);
-    Walk walk(data, length, vocabulary, emitter, options.salvage, context_->maxChunkDepth, failure_);
-    if (!walk.run()) return false;
+    {
+        TextOut writer(body, 2 * length);
+        TreeEmitter emitter(data, writer);
+        Walk walk(data, length, vocabulary, emitter, options.salvage, context_->maxChunkDepth, failure_);
+        if (!walk.run()) return false;
+    }
     text = std::move(body);
     return true;
 }

@@ -842,11 +842,15 @@ private:
                 continue;
             }
             // One line per chunk: a line end inside a value is shown, not written.
-            for (char c : value.textIn(store)) {
-                if (c == '\n') out_.put("\\n", 2);
-                else if (c == '\r') out_.put("\\r", 2);
-                else out_.put(c);
+            const std::string_view text = value.textIn(store);
+            std::size_t from = 0;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                if (text[i] != '\n' && text[i] != '\r') continue;
+                out_.put(text.data() + from, i - from);
+                out_.put(text[i] == '\n' ? "\\n" : "\\r", 2);
+                from = i + 1;
             }
+            out_.put(text.data() + from, text.size() - from);
         }
     }
     // The count, and the first bytes in hexadecimal.

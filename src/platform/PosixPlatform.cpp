@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,13 +106,33 @@ PathKind pathKind(const char* path) {
 }
 
 std::string linkTarget(const char* path) {
-    struct stat st;
-    if (::lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char* resolved = ::realpath(path, nullptr);
-    if (!resolved) return path;
-    std::string target(resolved);
-    std::free(resolved);
-    return target;
+    // A link to a file that does not exist yet has no real path; it is
+    // followed one link at a time, so that the file is made where the last
+    // link points, and the links stay. As many links as the system follows.
+    constexpr int kMaxLinks = 40;
+    std::string current = path;
+    for (int followed = 0; followed < kMaxLinks; ++followed) {
+        struct stat st;
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        if (char* resolved = ::realpath(current.c_str(), nullptr)) {
+            std::string target(resolved);
+            std::free(resolved);
+            return target;
+        }
+        // What exists without a real path (the pipe behind /dev/stdout) is
+        // written by the name given.
+        struct stat existing;
+        if (::stat(current.c_str(), &existing) == 0 || errno != ENOENT) return path;
+        std::string next(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
+        const ssize_t length = ::readlink(current.c_str(), &next[0], next.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= next.size()) return path;
+        next.resize(static_cast<std::size_t>(length));
+        // A relative link is relative to the directory that holds it.
+        const std::size_t slash = current.rfind('/');
+        if (next[0] != '/' && slash != std::string::npos) next = current.substr(0, slash + 1) + next;
+        current = next;
+    }
+    return path;  // a loop of links: it cannot be resolved
 }
 
 bool replaceFile(const char* from, const char* to) { return std::rename(from, to) == 0; }

@@ -923,6 +923,29 @@ TEST_F(DestinationTest, SymbolicLinkIsWrittenThrough) {
     expectOnly({"link.cvsb", "source.vst", "target.cvsb"});
 }
 
+TEST_F(DestinationTest, LinkToAFileNotYetThereCreatesIt) {
+    // A link whose file does not exist yet, through a link and into a
+    // directory: the file is created there and both links stay.
+    fs::create_directory(path("data"));
+    fs::create_symlink("data/target.cvsb", path("inner.cvsb"));
+    fs::create_symlink("inner.cvsb", path("link.cvsb"));
+    const RunResult run = compile("link.cvsb");
+    EXPECT_EQ(run.exitCode, 0) << run.describe();
+    EXPECT_TRUE(fs::is_symlink(path("link.cvsb"))) << "the link was replaced";
+    EXPECT_TRUE(fs::is_symlink(path("inner.cvsb"))) << "the inner link was replaced";
+    EXPECT_EQ(contents("data/target.cvsb"), kExampleBytes);
+    expectOnly({"data", "data/target.cvsb", "inner.cvsb", "link.cvsb", "source.vst"});
+}
+
+TEST_F(DestinationTest, LinkIntoAMissingDirectoryIsRefused) {
+    fs::create_symlink("nowhere/target.cvsb", path("link.cvsb"));
+    const RunResult run = compile("link.cvsb");
+    EXPECT_EQ(run.exitCode, 29) << run.describe();
+    EXPECT_EQ(run.out, "cant open dest file ");
+    EXPECT_TRUE(fs::is_symlink(path("link.cvsb"))) << "the link was replaced";
+    expectOnly({"link.cvsb", "source.vst"});
+}
+
 TEST_F(DestinationTest, LinkToTheSourceIsRefused) {
     fs::create_symlink("source.vst", path("link.cvsb"));
     ASSERT_EQ(::link(path("source.vst").c_str(), path("hard.cvsb").c_str()), 0);

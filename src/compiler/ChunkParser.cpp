@@ -248,6 +248,16 @@ void reportUnknownChunk(CompilerContext& context, const char* name, std::uint32_
         for (const ChunkDef* def = bucket; def; def = def->next) nearest.consider(def->name);
     std::string suggestion;
     if (!nearest.names().empty()) suggestion = "did you mean " + nearest.quotedList() + "?";
+    // The names that vocab/module.vst gives: used before it is loaded, most
+    // likely because it is not.
+    static const char* const kBundledNames[] = {"CENUM",   "CENUMITEM", "CSTRUCT", "CMEMBER",
+                                                "CINCLUDE", "CARRAY",    "CALIAS"};
+    for (const char* bundled : kBundledNames)
+        if (sameName(bundled, std::strlen(bundled), name, length))
+            suggestion = std::string("'") + bundled +
+                         "' is a name of the bundled vocabulary: load it first, as in <!loadsyntax "
+                         "file=module.cvsb/> with -I naming the directory that holds it (vocab in the "
+                         "build directory)";
     reportAt(context, name[0] == '!' ? Msg::UnknownDirective : Msg::UnknownChunk, name,
              {shownName(name, length)}, {{nullptr, suggestion}});
 }

@@ -177,6 +177,9 @@ inline std::string quoteHint(const char* start, const char* end) {
     } else {
         return std::string();
     }
+    if (*start == '\'' && meant - start >= 2 && meant[-1] == '\'')
+        return "values are quoted with double quotes, not single ones: \"" + std::string(start + 1, meant - 1) +
+               "\"";
     return "a value that holds '/' or a blank must be written in double quotes: \"" +
            std::string(start, meant) + "\"";
 }

@@ -1,8 +1,10 @@
 #include "cli/DecompileMode.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "chunks/LittleEndian.h"
 #include "cli/FrontEnd.h"
 #include "decompiler/Decompiler.h"
 
@@ -37,6 +39,19 @@ int decompileSource(const CommandLine& line, const char* sourceName, const char*
         diagnostic.place.file = sourceName;
         diagnostic.place.offset = static_cast<std::int64_t>(failure.offset);
         diagnostic.message = failure.message;
+        // A size fault: what the header there says.
+        if (failure.message.rfind("chunk ", 0) == 0 && failure.offset + 6 <= source.size) {
+            const auto* header = reinterpret_cast<const std::uint8_t*>(source.data.get()) + failure.offset;
+            const std::uint32_t size = loadU32(header + 2);
+            char idText[8];
+            std::snprintf(idText, sizeof idText, "0x%04X", static_cast<unsigned>(loadU16(header)));
+            std::string what = std::string("the chunk there, id ") + idText + ", gives its size as " +
+                               std::to_string(size) + " bytes";
+            if (size < 6) what += ", less than its 6-byte header";
+            else if (failure.message.find("end of the file") != std::string::npos)
+                what += "; the file holds " + std::to_string(source.size - failure.offset) + " bytes from there";
+            diagnostic.notes.push_back(DiagnosticNote{SourcePlace{}, what, std::string()});
+        }
         diagnostic.notes.push_back(DiagnosticNote{
             SourcePlace{}, "the file is not a chunk file, or it is damaged; --salvage keeps such bytes as raw values",
             std::string()});

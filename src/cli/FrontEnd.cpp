@@ -247,6 +247,17 @@ WriteResult writeStandardOutput(const std::uint8_t* data, std::uint32_t length) 
 
 bool isStandardStream(const char* path) { return std::strcmp(path, "-") == 0; }
 
+// Why a file that could not be opened for reading could not: what is, or
+// is not, at its path.
+std::string whyNotOpened(const char* path) {
+    switch (platform::pathKind(path)) {
+        case platform::PathKind::Missing: return ": there is no such file";
+        case platform::PathKind::Other: return ": it is not a file that can be read (a directory?)";
+        case platform::PathKind::RegularFile: break;
+    }
+    return ": it exists but may not be read (its permissions?)";
+}
+
 // Reads the source, from standard input for "-"; prints the file messages
 // and gives the exit code when it cannot.
 bool readSource(const char* sourcePath, platform::FileBytes& source, const FrontEndReports& reports,
@@ -255,7 +266,7 @@ bool readSource(const char* sourcePath, platform::FileBytes& source, const Front
                                          : platform::readWholeFile(sourcePath, source)) {
         case platform::ReadStatus::CannotOpen:
             printBare("source file not found ");
-            reports.error("cannot open the source file", sourcePath);
+            reports.error(std::string("cannot open the source file") + whyNotOpened(sourcePath), sourcePath);
             exitCode = ExitSourceNotFound;
             return false;
         case platform::ReadStatus::CannotRead:

@@ -116,9 +116,15 @@ bool IntClass::parseDecimal(SourceCursor& cursor, std::uint64_t& value, const ch
         const char* token = p;
         while (!isDelimiter(*token)) ++token;
         return refuseValue(cursor, text, [&] {
-            const std::string why = p == digits ? "it does not begin with a digit"
-                                    : *p == '.' ? "whole numbers only, it has a '.'"
-                                                : std::string("'") + *p + "' after the digits";
+            std::string why = p == digits ? "it does not begin with a digit"
+                              : *p == '.' ? "whole numbers only, it has a '.'"
+                                          : std::string("'") + *p + "' after the digits";
+            if (*p == 'X' && p - digits == 1 && *digits == '0') {
+                const std::string hex = token - (p + 1) <= 16 ? std::string(p + 1, token) : "10";
+                why += " (hexadecimal digits follow a lower-case 0x or a $, as in 0x" + hex + " or $" + hex + ")";
+            }
+            else if (*p == '"' && p == text)
+                why += " (numbers are written without quotes)";
             return valueText(text, token) + " is not a valid " + name() + ": " + why;
         });
     }

@@ -229,6 +229,10 @@ TEST_F(ValueWarningTest, RefusalsSayWhy) {
         {"int", "1.5", "'1.5' is not a valid int: whole numbers only, it has a '.'"},
         {"int", "+5", "'+5' is not a valid int: it does not begin with a digit"},
         {"int", "0xg", "'0xg' is not a valid int: 'g' is not a hexadecimal digit"},
+        {"uint", "0X1F", "'0X1F' is not a valid uint: 'X' after the digits (hexadecimal digits follow a "
+                         "lower-case 0x or a $, as in 0x1F or $1F)"},
+        {"int", "\"5\"", "'\"5\"' is not a valid int: it does not begin with a digit (numbers are written "
+                       "without quotes)"},
         {"short", "-0x10", "'-0x10' is not a valid short: a hexadecimal value of a signed class has no minus sign"},
         {"sbyte", "0x100", "'0x100' does not fit in sbyte (at most 2 hexadecimal digits)"},
         {"float", "", "expected a number for class 'float', found the end of the text"},

@@ -245,6 +245,12 @@ void formatReadBack(double value, bool isDouble, int precision, char* out) {
     }
 }
 
+std::string lowerAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
 // Whether the digits before the exponent of the number [begin, end) are not
 // all zero.
 bool nonZeroDigits(const char* begin, const char* end) {
@@ -318,12 +324,23 @@ int RealClass::parse(SourceCursor& cursor, IWriteStream& stream) {
 // Says why the text at [begin, end) is no value of this class.
 int RealClass::refuse(SourceCursor& cursor, const char* begin, const char* end) const {
     return refuseValue(cursor, begin, [&] {
-        if (end == begin) {
-            return std::string("expected a number for class '") + name() + "', found " +
-                   (*begin == '\0' ? std::string("the end of the text") : "'" + std::string(1, *begin) + "'");
-        }
         const char* token = end;
         while (!isDelimiter(*token)) ++token;
+        // Words that other languages read as reals.
+        const std::string word = lowerAscii(std::string(begin + (*begin == '-' ? 1 : 0), token));
+        if (word == "inf" || word == "infinity")
+            return std::string("expected a number for class '") + name() + "', found " + quoteText(begin, token) +
+                   " (an infinity is written as a number too large for the class, such as " +
+                   (*begin == '-' ? "-" : "") + "1e999)";
+        if (word == "nan")
+            return std::string("expected a number for class '") + name() + "', found " + quoteText(begin, token) +
+                   " (a real value cannot be written as a NaN; its bytes can, as a raw value such as "
+                   "<uint>0x7fc00000)";
+        if (end == begin) {
+            return std::string("expected a number for class '") + name() + "', found " +
+                   (*begin == '\0' ? std::string("the end of the text") : "'" + std::string(1, *begin) + "'") +
+                   (*begin == '"' ? " (numbers are written without quotes)" : "");
+        }
         std::string why = "'" + std::string(1, *end) + "' cannot stand in a number";
         if (*end == '+' || *end == 'E')
             why += " (an exponent is written with a lower-case e and no '+', as in 1e3 or 1e-3)";

@@ -236,6 +236,11 @@ TEST_F(ValueWarningTest, RefusalsSayWhy) {
         {"short", "-0x10", "'-0x10' is not a valid short: a hexadecimal value of a signed class has no minus sign"},
         {"sbyte", "0x100", "'0x100' does not fit in sbyte (at most 2 hexadecimal digits)"},
         {"float", "", "expected a number for class 'float', found the end of the text"},
+        {"float", "\"1.5\"", "expected a number for class 'float', found '\"' (numbers are written without quotes)"},
+        {"double", "-inf", "expected a number for class 'double', found '-inf' (an infinity is written as a "
+                           "number too large for the class, such as -1e999)"},
+        {"float", "NaN", "expected a number for class 'float', found 'NaN' (a real value cannot be written as a "
+                         "NaN; its bytes can, as a raw value such as <uint>0x7fc00000)"},
         {"float", "1e+3", "'1e+3' is not a valid float: '+' cannot stand in a number (an exponent is written "
                           "with a lower-case e and no '+', as in 1e3 or 1e-3)"},
         {"Team", "Enmy", "'Enmy' is not an enumerator of Team; did you mean 'Enemy'?"},

@@ -26,6 +26,17 @@ int LPDataClass::parse(SourceCursor& cursor, IWriteStream& stream) {
     const char* end = digits;
     while (!isDelimiter(*end)) ++end;
     const std::size_t length = static_cast<std::size_t>(end - digits);
+    // Everything is checked before anything is written, so a failed value
+    // leaves the chunk as it was: first that every character is a digit,
+    // the fault a message names first, then that the digits pair up.
+    for (const char* p = digits; p < end; ++p)
+        if (hexDigitValue(*p) < 0)
+            return refuseValue(cursor, digits, [&] {
+                // A prefix of the integers' hexadecimal form: 0x0a0b, $0a0b.
+                const bool prefixed = (p == digits && *p == '$') || (p == digits + 1 && *digits == '0' && *p == 'x');
+                return quoteText(digits, end) + " is not valid LPData: '" + *p + "' is not a hexadecimal digit" +
+                       (prefixed ? " (LPData is written without a prefix, as in 0a0b)" : "");
+            });
     if (length % 2 != 0)  // the last high digit has no low digit
         return refuseValue(cursor, digits, [&] {
             return quoteText(digits, end) +
@@ -33,19 +44,6 @@ int LPDataClass::parse(SourceCursor& cursor, IWriteStream& stream) {
         });
     const std::size_t count = length / 2;
     if (count > UINT32_MAX) return 0;
-
-    // Everything is checked before anything is written, so a failed value
-    // leaves the chunk as it was.
-    for (std::size_t i = 0; i < 2 * count; i += 2) {
-        const int high = hexDigitValue(digits[i]);
-        const int low = hexDigitValue(digits[i + 1]);
-        if (high < 0 || low < 0)
-            return refuseValue(cursor, digits, [&] {
-                const char bad = high < 0 ? digits[i] : digits[i + 1];
-                return quoteText(digits, end) + " is not valid LPData: '" + bad +
-                       "' is not a hexadecimal digit";
-            });
-    }
     cursor.pos = end;  // the delimiter is left for the caller
 
     stream.writeInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(count)));

@@ -8,6 +8,7 @@
 
 #include "classes/EnumClass.h"
 #include "classes/IntClass.h"
+#include "classes/LPDataClass.h"
 #include "classes/RealClass.h"
 #include "compiler/SourceCursor.h"
 #include "ValueTestSupport.h"
@@ -55,6 +56,7 @@ protected:
         if (name == "ulong") return ulongClass;
         if (name == "float") return floatClass;
         if (name == "double") return doubleClass;
+        if (name == "LPData") return lpdataClass;
         return team;
     }
 
@@ -67,6 +69,7 @@ protected:
     IntClass ulongClass{"ulong", 8, 0, 0};
     RealClass floatClass{0};
     RealClass doubleClass{1};
+    LPDataClass lpdataClass;
     EnumClass team;
 };
 
@@ -244,6 +247,14 @@ TEST_F(ValueWarningTest, RefusalsSayWhy) {
         {"float", "1e+3", "'1e+3' is not a valid float: '+' cannot stand in a number (an exponent is written "
                           "with a lower-case e and no '+', as in 1e3 or 1e-3)"},
         {"Team", "Enmy", "'Enmy' is not an enumerator of Team; did you mean 'Enemy'?"},
+        // LPData: the first character that is no digit is named, whatever the count.
+        {"LPData", "0a:0b", "'0a:0b' is not valid LPData: ':' is not a hexadecimal digit"},
+        {"LPData", "0x0a0b", "'0x0a0b' is not valid LPData: 'x' is not a hexadecimal digit (LPData is written "
+                             "without a prefix, as in 0a0b)"},
+        {"LPData", "$0a0b", "'$0a0b' is not valid LPData: '$' is not a hexadecimal digit (LPData is written "
+                            "without a prefix, as in 0a0b)"},
+        {"LPData", "0a0", "'0a0' is not valid LPData: it needs two hexadecimal digits per byte, and has an odd "
+                          "number of digits"},
         {"Team", "Neutral", "'Neutral' is not an enumerator of Team (Friend, Enemy)"},
     };
     for (const auto& c : cases) {

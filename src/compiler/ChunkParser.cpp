@@ -292,13 +292,21 @@ int readChunkEnd(CompilerContext& context, SourceCursor& cursor, const ChunkDef&
     for (const ChunkParam* p = def.firstParam(); p; p = p->next.get()) ++count;
     const char* after = cursor.pos;
     while (!isDelimiter(*after)) ++after;
+    // A name followed by '=' that the chunk has: that parameter again.
+    std::string again;
+    const auto nameLength = static_cast<std::size_t>(after - cursor.pos);
     while (isWhitespace(*after)) ++after;
+    if (*after == '=')
+        for (const ChunkParam* p = def.firstParam(); p && again.empty(); p = p->next.get())
+            if (sameName(p->name, cursor.pos, nameLength))
+                again = "parameter '" + p->name + "' is given already: each parameter takes one value";
     reportAt(context, Msg::TooManyParams, cursor.pos,
              {def.name,
               count == 0 ? std::string("no parameters")
                          : std::to_string(count) + (count == 1 ? " parameter" : " parameters"),
               describeFound(cursor.pos)},
-             {{nullptr, *after == '=' ? "" : quoteHintFor(lastParam(def), element.lastValue, valueEnd)},
+             {{nullptr, again},
+              {nullptr, *after == '=' ? "" : quoteHintFor(lastParam(def), element.lastValue, valueEnd)},
               // The next element began where this one's head should end.
               {element.start, cursor.peek() == '<'
                                   ? "the element begins here; a '/>' or '>' is missing before the next '<'"

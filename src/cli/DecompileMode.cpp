@@ -52,8 +52,14 @@ int decompileSource(const CommandLine& line, const char* sourceName, const char*
                 what += "; the file holds " + std::to_string(source.size - failure.offset) + " bytes from there";
             diagnostic.notes.push_back(DiagnosticNote{SourcePlace{}, what, std::string()});
         }
+        // Bytes that a walk keeps raw need !raw and the classes it writes
+        // with; a module can take those names for something else.
+        const bool noRawClasses = failure.message == "no class of the vocabulary can write these bytes as raw values";
         diagnostic.notes.push_back(DiagnosticNote{
-            SourcePlace{}, "the file is not a chunk file, or it is damaged; --salvage keeps such bytes as raw values",
+            SourcePlace{},
+            noRawClasses ? "a loaded module redefines '!raw' or a class that raw values are written with (raw, "
+                           "str, the integers); decompile without it"
+                         : "the file is not a chunk file, or it is damaged; --salvage keeps such bytes as raw values",
             std::string()});
         sink->report(diagnostic);
     }

@@ -11,6 +11,7 @@
 // Messages come from the table in Messages.h; their text is built only when
 // one is reported.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -327,7 +328,20 @@ int readElement(CompilerContext& context, SourceCursor& cursor, ElementRead& ele
     cursor.skipWhitespace();
     if (cursor.atEnd()) return EndOfText;
     element.start = cursor.pos;
-    if (!checkNext(context, cursor, '<', Msg::ChunkStartExpected)) return ParseError;
+    if (!checkNext(context, cursor, '<', Msg::ChunkStartExpected, {}, [&] {
+            // Right behind a '!' name that a module defined, which reads
+            // nothing after it: its parameters stand here.
+            const auto& bang = context.lastBangChunk;
+            const bool behind = bang.end && bang.end <= element.start &&
+                                std::all_of(bang.end, element.start, [](char c) { return isWhitespace(c); });
+            return std::vector<Note>{
+                {behind ? bang.name : nullptr,
+                 behind ? "'" + shownName(bang.name, bang.length) +
+                              "' is here a chunk that a loaded module defines: a name beginning with '!' that a "
+                              "module defines reads nothing after it"
+                        : ""}};
+        }))
+        return ParseError;
     cursor.skipWhitespace();
     if (cursor.atEnd()) {
         reportAt(context, Msg::TextEndsAfterLess, element.start, {});
@@ -364,7 +378,14 @@ int readElement(CompilerContext& context, SourceCursor& cursor, ElementRead& ele
     }
     element.length = static_cast<std::uint32_t>(def->name.size());
     cursor.pos += element.length;
-    if (element.name[0] == '!') return def->handleDirective(cursor, context);
+    if (element.name[0] == '!') {
+        const int result = def->handleDirective(cursor, context);
+        // A directive reads its parameters; a name that only a module gave
+        // reads nothing (the default handler).
+        if (result == ChunkDone && cursor.pos == element.name + element.length)
+            context.lastBangChunk = {element.name, element.length, cursor.pos};
+        return result;
+    }
 
     context.output->beginChunk(def->id);
     if (readParams(context, cursor, *def, element.lastValue) == ParseError) return ParseError;

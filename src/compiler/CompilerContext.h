@@ -106,6 +106,13 @@ public:
     // and that chunk; none while every closing tag matched.
     const char* mismatchedCloseTag = nullptr;
     OpenChunk mismatchedChunk{};
+    // The last name beginning with '!' that a module defined and that read
+    // nothing after it, for the report of what follows it.
+    struct OpenName {
+        const char* name = nullptr;
+        std::uint32_t length = 0;
+        const char* end = nullptr;
+    } lastBangChunk;
 
 private:
     void buildVocabulary();

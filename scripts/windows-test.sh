@@ -42,7 +42,12 @@ echo "== wine"
 [ -f "$WINEPREFIX/system.reg" ] || "$wine" wineboot --init >/dev/null 2>&1
 # One server for the whole run, with wine's own services started up front:
 # they outlive the first program and would otherwise hold on to its output.
-"$wineserver" -p 2>/dev/null || true
+# A server still running (the one that made the prefix, say) would refuse
+# to become persistent, and then every program would start wine's services
+# anew, which takes seconds: so end it first.
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w 2>/dev/null || true
+"$wineserver" -p
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 "$wine" wineboot >/dev/null 2>&1 </dev/null
 

@@ -334,12 +334,21 @@ int readElement(CompilerContext& context, SourceCursor& cursor, ElementRead& ele
             const auto& bang = context.lastBangChunk;
             const bool behind = bang.end && bang.end <= element.start &&
                                 std::all_of(bang.end, element.start, [](char c) { return isWhitespace(c); });
+            // Right behind the '>' that ended the innermost open head.
+            const bool afterHead = !context.openChunks.empty() &&
+                                   context.openChunks.back().headEnd + 1 == element.start;
+            const OpenChunk* head = afterHead ? &context.openChunks.back() : nullptr;
             return std::vector<Note>{
                 {behind ? bang.name : nullptr,
                  behind ? "'" + shownName(bang.name, bang.length) +
                               "' is here a chunk that a loaded module defines: a name beginning with '!' that a "
                               "module defines reads nothing after it"
-                        : ""}};
+                        : ""},
+                {head ? head->headEnd : nullptr,
+                 head ? "this '>' ended the head of chunk '" + shownName(head->name, head->length) +
+                            "', and a chunk holds no text between its tags; a value that holds '>' is written in "
+                            "double quotes"
+                      : ""}};
         }))
         return ParseError;
     cursor.skipWhitespace();

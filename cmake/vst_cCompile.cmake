@@ -9,7 +9,8 @@
 #                 [DEPENDS <file-or-target>...]
 #                 [ALL])
 #
-# Each <name>.vst becomes <OUTPUT_DIR>/<name>.cvsb. The compiler writes a
+# Each <name>.vst becomes <OUTPUT_DIR>/<name>.cvsb (two sources of one name
+# in one call are refused: they would write one file). The compiler writes a
 # dependency file for every output, naming the source and every module the
 # compilation read, includes too, so that a changed module compiles the
 # file again. A module that is itself built in the same project goes into
@@ -39,10 +40,20 @@ function(vst_c_compile target)
   endforeach()
 
   set(outputs)
+  set(names)
   foreach(source IN LISTS VST_SOURCES)
     get_filename_component(source_path ${source} ABSOLUTE)
     get_filename_component(name ${source} NAME_WE)
     set(output ${output_dir}/${name}.cvsb)
+    # Outputs are named after the sources alone: two sources of one name
+    # would write the same file.
+    list(FIND names ${name} earlier)
+    if(NOT earlier EQUAL -1)
+      list(GET VST_SOURCES ${earlier} first)
+      message(FATAL_ERROR "vst_c_compile(${target}): ${first} and ${source} would both compile to "
+        "${output}; compile them with two calls, each with an OUTPUT_DIR of its own")
+    endif()
+    list(APPEND names ${name})
     set(depfile ${depfile_dir}/${name}.cvsb.d)
     add_custom_command(OUTPUT ${output}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir} ${depfile_dir}

@@ -82,6 +82,19 @@ chunk 1234: 13 bytes" ] || { echo "game: level2.cvsb does not read back"; exit 1
     [ "$(hexof "$game/build/data/level2.cvsb" | cut -c1-6)" = " 35 12" ] ||
         { echo "game: the levels were not compiled again after the vocabulary changed"; exit 1; }
 
+    # Two sources that would compile to the same file are refused by name.
+    clash=$work/clash
+    mkdir -p "$clash/a" "$clash/b"
+    : >"$clash/a/x.vst"
+    : >"$clash/b/x.vst"
+    printf 'cmake_minimum_required(VERSION 3.25)\nproject(clash NONE)\nfind_package(vst_c REQUIRED)\nvst_c_compile(clash SOURCES a/x.vst b/x.vst)\n' \
+        >"$clash/CMakeLists.txt"
+    if cmake -S "$clash" -B "$clash/build" -DCMAKE_PREFIX_PATH="$work/prefix" >"$clash/out" 2>&1; then
+        echo "vst_c_compile took two sources that compile to the same file"; exit 1
+    fi
+    grep -q "vst_c_compile(clash): a/x.vst and b/x.vst would both" "$clash/out" ||
+        { echo "vst_c_compile's refusal of a clash:"; cat "$clash/out"; exit 1; }
+
     # A host in C alone, through the C interface.
     cmake -S "$source/tests/package/c_consumer" -B "$work/c_build" \
         -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null

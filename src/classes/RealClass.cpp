@@ -149,11 +149,81 @@ float toFloat(double value) {
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
 
+// The decimal digits and exponent of a value's text from to_chars in
+// scientific form ("-1.25e-07"): the digits without the point, trailing
+// zeros dropped (at least one digit stays).
+struct DecimalDigits {
+    bool negative = false;
+    char digits[24];
+    int count = 0;  // significant digits
+    int exponent = 0;
+};
+
+DecimalDigits readScientific(const char* p) {
+    DecimalDigits d;
+    d.negative = *p == '-';
+    if (d.negative) ++p;
+    for (; *p != 'e'; ++p)
+        if (*p != '.') d.digits[d.count++] = *p;
+    // The exponent part is "e", a sign and at least two digits: e+05, e-324.
+    ++p;
+    const bool negativeExponent = *p++ == '-';
+    for (; *p; ++p) d.exponent = d.exponent * 10 + (*p - '0');
+    if (negativeExponent) d.exponent = -d.exponent;
+    while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+    return d;
+}
+
+// Writes the digits into out (at least 64 bytes) as a number of `precision`
+// significant digits would be written: in fixed or exponent notation,
+// whichever is shorter with all those digits (fixed on a tie), without
+// trailing fraction zeros or a trailing point. The exponent form has no "+"
+// and no leading zeros (1e20, 1.5e-7), so that parse reads it back.
+void writeDigits(const DecimalDigits& d, int precision, char* out) {
+    const int exponent = d.exponent;
+    const int significant = d.count;
+    // Lengths of both notations with every one of the `precision` digits,
+    // the sign left out since both carry it.
+    int exponentDigits = 1;
+    for (int rest = std::abs(exponent); rest >= 10; rest /= 10) ++exponentDigits;
+    const int exponentLength = precision + (precision > 1 ? 1 : 0) + 1 + (exponent < 0 ? 1 : 0) + exponentDigits;
+    int fixedLength;
+    if (exponent >= 0)
+        fixedLength = exponent + 1 >= precision ? exponent + 1 : precision + 1;
+    else
+        fixedLength = 2 + (-exponent - 1) + precision;
+
+    char* o = out;
+    if (d.negative) *o++ = '-';
+    if (fixedLength <= exponentLength) {
+        if (exponent >= 0) {
+            for (int i = 0; i <= exponent; ++i) *o++ = i < significant ? d.digits[i] : '0';
+            if (significant > exponent + 1) {
+                *o++ = '.';
+                for (int i = exponent + 1; i < significant; ++i) *o++ = d.digits[i];
+            }
+        } else {
+            *o++ = '0';
+            *o++ = '.';
+            for (int i = 0; i < -exponent - 1; ++i) *o++ = '0';
+            for (int i = 0; i < significant; ++i) *o++ = d.digits[i];
+        }
+    } else {
+        *o++ = d.digits[0];
+        if (significant > 1) {
+            *o++ = '.';
+            for (int i = 1; i < significant; ++i) *o++ = d.digits[i];
+        }
+        *o++ = 'e';
+        if (exponent < 0) *o++ = '-';
+        o = std::to_chars(o, o + 8, std::abs(exponent)).ptr;
+    }
+    *o = '\0';
+}
+
 // Writes value with `precision` significant digits into out (at least 64
-// bytes), in fixed or exponent notation, whichever is shorter with all those
-// digits (fixed on a tie); then trailing fraction zeros and a trailing point
-// are dropped. The exponent form has no "+" and no leading zeros (1e20,
-// 1.5e-7), so that parse reads it back.
+// bytes), as writeDigits lays them out; a NaN as "nan", infinities as
+// "inf" and "-inf".
 void formatReal(double value, int precision, char* out) {
     if (std::isnan(value)) {
         std::strcpy(out, "nan");
@@ -169,60 +239,7 @@ void formatReal(double value, int precision, char* out) {
                                                    value, std::chars_format::scientific,
                                                    precision - 1);
     *sci.ptr = '\0';
-
-    const char* p = scientific;
-    const bool negative = *p == '-';
-    if (negative) ++p;
-    char digits[24];
-    int digitCount = 0;
-    for (; *p != 'e'; ++p)
-        if (*p != '.') digits[digitCount++] = *p;
-    // The exponent part is "e", a sign and at least two digits: e+05, e-324.
-    ++p;
-    const bool negativeExponent = *p++ == '-';
-    int exponent = 0;
-    for (; *p; ++p) exponent = exponent * 10 + (*p - '0');
-    if (negativeExponent) exponent = -exponent;
-    int significant = digitCount;
-    while (significant > 1 && digits[significant - 1] == '0') --significant;
-
-    // Lengths of both notations with every one of the `precision` digits,
-    // the sign left out since both carry it.
-    int exponentDigits = 1;
-    for (int rest = std::abs(exponent); rest >= 10; rest /= 10) ++exponentDigits;
-    const int exponentLength = precision + (precision > 1 ? 1 : 0) + 1 + (exponent < 0 ? 1 : 0) + exponentDigits;
-    int fixedLength;
-    if (exponent >= 0)
-        fixedLength = exponent + 1 >= precision ? exponent + 1 : precision + 1;
-    else
-        fixedLength = 2 + (-exponent - 1) + precision;
-
-    char* o = out;
-    if (negative) *o++ = '-';
-    if (fixedLength <= exponentLength) {
-        if (exponent >= 0) {
-            for (int i = 0; i <= exponent; ++i) *o++ = i < significant ? digits[i] : '0';
-            if (significant > exponent + 1) {
-                *o++ = '.';
-                for (int i = exponent + 1; i < significant; ++i) *o++ = digits[i];
-            }
-        } else {
-            *o++ = '0';
-            *o++ = '.';
-            for (int i = 0; i < -exponent - 1; ++i) *o++ = '0';
-            for (int i = 0; i < significant; ++i) *o++ = digits[i];
-        }
-    } else {
-        *o++ = digits[0];
-        if (significant > 1) {
-            *o++ = '.';
-            for (int i = 1; i < significant; ++i) *o++ = digits[i];
-        }
-        *o++ = 'e';
-        if (exponent < 0) *o++ = '-';
-        o = std::to_chars(o, o + 8, std::abs(exponent)).ptr;
-    }
-    *o = '\0';
+    writeDigits(readScientific(scientific), precision, out);
 }
 
 // The text of a value: infinities as a number too large for a double, which
@@ -230,18 +247,46 @@ void formatReal(double value, int precision, char* out) {
 // `precision` significant digits, or with as many more as it takes for parse
 // to give back exactly the bits they came from. A NaN has no text that
 // parse reads, and formats as "nan".
+//
+// Most values are found from their shortest text, S with k digits, which is
+// cheaper to find than the digits for a given precision. For a double that
+// is zero or normal, S lies within half a unit in the last place of the
+// value, some 1e-16 of it, while two decimals of at most 12 digits lie at
+// least 1e-12 of it apart: so with k <= precision (10 or 12) the value
+// rounded to `precision` digits is S itself, which reads back. With k
+// beyond it no text of fewer than k digits reads back, so the search for
+// the precision that does begins at k. A float's text of 10 digits always
+// reads back: it lies within 5e-10 of the value, a float's rounding
+// interval at least 3e-8 of it on either side.
 void formatReadBack(double value, bool isDouble, int precision, char* out) {
     if (std::isinf(value)) {
         std::strcpy(out, value < 0 ? "-1e999" : "1e999");
         return;
     }
+    if (std::isnan(value)) {
+        formatReal(value, precision, out);
+        return;
+    }
+    if (value == 0.0 || std::fabs(value) >= std::numeric_limits<double>::min()) {
+        char scientific[48];
+        const std::to_chars_result sci =
+            std::to_chars(scientific, scientific + sizeof(scientific), value, std::chars_format::scientific);
+        *sci.ptr = '\0';
+        const DecimalDigits shortest = readScientific(scientific);
+        if (shortest.count <= precision) {
+            writeDigits(shortest, precision, out);
+            return;
+        }
+        if (isDouble) precision = shortest.count;
+    }
+    if (!isDouble) {
+        formatReal(value, precision, out);
+        return;
+    }
     for (;; ++precision) {
         formatReal(value, precision, out);
-        if (std::isnan(value) || precision >= 17) return;
-        const double back = convertToken(out, out + std::strlen(out));
-        if (isDouble ? sameBits(back, value)
-                     : sameBits(static_cast<double>(toFloat(back)), value))
-            return;
+        if (precision >= 17) return;
+        if (sameBits(convertToken(out, out + std::strlen(out)), value)) return;
     }
 }
 

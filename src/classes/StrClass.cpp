@@ -1,5 +1,6 @@
 #include "classes/StrClass.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "chunks/IWriteStream.h"
@@ -75,18 +76,28 @@ int StrClass::format(const std::uint8_t*& readPos, const char*& text) {
         if (source[i] == '"') ++quotes;
         else if (isDelimiter(source[i])) bare = false;
     }
+    // The copy only grows: the text ends with its NUL, older characters may
+    // stand behind it.
+    const std::size_t size = bare ? length : length + quotes + 2;
+    if (lastCopy.size() < size + 1) lastCopy.resize(std::max(size + 1, 2 * lastCopy.size()));
+    char* out = &lastCopy[0];
     if (bare) {
-        lastCopy.assign(source, length);
+        std::memcpy(out, source, length);
+        out += length;
     } else {
-        lastCopy.clear();
-        lastCopy.reserve(length + quotes + 2);
-        lastCopy += '"';
-        for (std::size_t i = 0; i < length; ++i) {
-            if (source[i] == '"') lastCopy += '"';
-            lastCopy += source[i];
+        *out++ = '"';
+        if (quotes == 0) {
+            std::memcpy(out, source, length);
+            out += length;
+        } else {
+            for (std::size_t i = 0; i < length; ++i) {
+                if (source[i] == '"') *out++ = '"';
+                *out++ = source[i];
+            }
         }
-        lastCopy += '"';
+        *out++ = '"';
     }
+    *out = '\0';
     text = lastCopy.c_str();
     return 1;
 }

@@ -17,7 +17,8 @@ public:
     int parse(SourceCursor& cursor, IWriteStream& stream) override;
     int format(const std::uint8_t*& readPos, const char*& text) override;
 
-    // The text handed out by the last format; reused from call to call.
+    // Holds the text handed out by the last format, up to its NUL; reused
+    // from call to call and only grown, so that more may stand behind it.
     std::string lastCopy;
 
 private:

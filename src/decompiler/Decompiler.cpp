@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_set>
 
 #include "chunks/ChunkFormat.h"
@@ -116,6 +117,7 @@ struct ParamPlan {
     bool raw = false;           // the class (aliases followed) is a raw class
     bool writableName = false;  // the name can stand before the '=' of its value
     bool standsInRaw = false;   // a raw value can name the class
+    bool alwaysReadsBack = false;  // whatever its bytes, the class's text parses back to them
     std::string intro;          // " name=", when the name can be written
 };
 
@@ -237,10 +239,21 @@ private:
                 p.shape = shapes_.of(param->valueClass);
                 p.raw = p.shape->kind == ValueShape::Kind::Raw;
                 p.standsInRaw = canStandInRaw(param->valueClass);
+                p.alwaysReadsBack = alwaysReadsBack(unaliased(param->valueClass));
             }
             plan.params.push_back(p);
         }
         return plan;
+    }
+    // Classes whose text for any value parses back to exactly its bytes, so
+    // that reading it back can be skipped: a string (given bare when that
+    // reads back whole, else quoted with its quotes doubled) and an integer
+    // in decimal (its value within the class's range). Only these classes
+    // themselves, not classes derived from them, which may read otherwise.
+    static bool alwaysReadsBack(const ValueClass* cls) {
+        if (!cls) return false;
+        if (typeid(*cls) == typeid(StrClass)) return true;
+        return typeid(*cls) == typeid(IntClass) && !dynamic_cast<const IntClass*>(cls)->hexFormat;
     }
     // An open-addressing table from each id to its run of plans.
     struct Slot {
@@ -340,7 +353,7 @@ public:
     }
     void writeData(const void* data, std::uint32_t count) override {
         if (!same_ || count == 0) return;
-        if (count > length_ - at_ || std::memcmp(expected_ + at_, data, count) != 0) {
+        if (count > length_ - at_ || (data != expected_ + at_ && std::memcmp(expected_ + at_, data, count) != 0)) {
             same_ = false;
             return;
         }
@@ -445,7 +458,7 @@ private:
     bool oneChunk(const ChunkHeader& chunk, int depth) {
         const std::size_t payload = chunk.offset + kChunkHeaderSize;
         const std::size_t end = chunk.offset + chunk.size;
-        texts_.clear();
+        textsUsed_ = 0;
         firstValues_.clear();
         // The compiler nests chunks only so deep; deeper ones are kept as
         // raw bytes, which it writes at any depth.
@@ -497,10 +510,13 @@ private:
 
     // Keeps a text in the store, NUL-terminated, as the value's.
     void keepText(ParamValue& value, const char* text, std::size_t length) {
-        value.text = texts_.size();
+        // The store only grows, so that a chunk's texts cost one copy each.
+        if (texts_.size() - textsUsed_ < length + 1) texts_.resize(std::max(2 * texts_.size(), textsUsed_ + length + 1));
+        value.text = textsUsed_;
         value.textLength = length;
-        texts_.append(text, length);
-        texts_.push_back('\0');
+        std::memcpy(texts_.data() + textsUsed_, text, length);
+        texts_[textsUsed_ + length] = '\0';
+        textsUsed_ += length + 1;
     }
 
     // Measures and formats the definition's parameters from `pos`; `after`
@@ -552,7 +568,7 @@ private:
         const std::uint8_t* bytes = data_ + value.offset;
         const std::size_t n = value.length;
         if (n == 0) return false;
-        const std::size_t mark = texts_.size();
+        const std::size_t mark = textsUsed_;
         if (ValueClass* str = vocabulary_.str(); str && bytes[n - 1] == 0 && !std::memchr(bytes, 0, n - 1)) {
             const std::uint8_t* read = bytes;
             const char* text = nullptr;
@@ -564,7 +580,7 @@ private:
             keepText(value, line_.data(), line_.size());
             value.formatted = true;
             if (readBack(&value, 1, value.offset, n)) return true;
-            texts_.resize(mark);
+            textsUsed_ = mark;
         }
         const ValueClass* integer = n == 1 ? vocabulary_.u8() : n == 2 ? vocabulary_.u16() : n == 4 ? vocabulary_.u32() : nullptr;
         if (!integer) return false;
@@ -586,10 +602,15 @@ private:
 
     // Parses each value's text with its class, one after another: true when
     // every parse takes its whole text and the bytes written are exactly
-    // those of the file at [begin, begin + length).
+    // those of the file at [begin, begin + length). A value whose class
+    // always reads back gives its own bytes without a parse.
     bool readBack(const ParamValue* values, std::size_t count, std::size_t begin, std::size_t length) {
         match_.expect(data_ + begin, length);
         for (std::size_t i = 0; i < count; ++i) {
+            if (values[i].plan->alwaysReadsBack) {
+                match_.writeData(data_ + values[i].offset, static_cast<std::uint32_t>(values[i].length));
+                continue;
+            }
             SourceCursor cursor(texts_.data() + values[i].text);
             if (!values[i].plan->valueClass->parse(cursor, match_) || !cursor.atEnd()) return false;
         }
@@ -640,7 +661,8 @@ private:
     std::vector<Frame> frames_;
     std::vector<ParamValue> values_;       // of the definition being tried
     std::vector<ParamValue> firstValues_;  // of the first definition tried
-    std::string texts_;                    // the values' texts, of this chunk
+    std::vector<char> texts_;              // the values' texts, of this chunk, in [0, textsUsed_)
+    std::size_t textsUsed_ = 0;
     std::string line_;                     // a raw value's text being built
 };
 

@@ -6,15 +6,19 @@
 #include <cstring>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "chunks/ChunkFormat.h"
 #include "chunks/LittleEndian.h"
 #include "chunks/IWriteStream.h"
 #include "classes/ClassRegistry.h"
+#include "classes/ArrayClass.h"
 #include "classes/IntClass.h"
 #include "classes/RawClass.h"
+#include "classes/RealClass.h"
 #include "classes/StrClass.h"
+#include "classes/StructClass.h"
 #include "compiler/ChunkDictionary.h"
 #include "compiler/CompilerContext.h"
 #include "compiler/NameCompare.h"
@@ -107,6 +111,11 @@ private:
     std::size_t used_;  // the text is text_[0, used_)
 };
 
+// Whether a value's text must be parsed to tell that it gives back its
+// bytes, or whether it always does (but for a NaN, whose text "nan" no real
+// parses: a real's other texts hold no 'n').
+enum class ReadBack : std::uint8_t { Parse, Always, UnlessNan };
+
 // How the decompiler reads one parameter of a definition, found once per
 // decompilation.
 struct ParamPlan {
@@ -117,7 +126,7 @@ struct ParamPlan {
     bool raw = false;           // the class (aliases followed) is a raw class
     bool writableName = false;  // the name can stand before the '=' of its value
     bool standsInRaw = false;   // a raw value can name the class
-    bool alwaysReadsBack = false;  // whatever its bytes, the class's text parses back to them
+    ReadBack readBack = ReadBack::Parse;
     std::string intro;          // " name=", when the name can be written
 };
 
@@ -239,7 +248,7 @@ private:
                 p.shape = shapes_.of(param->valueClass);
                 p.raw = p.shape->kind == ValueShape::Kind::Raw;
                 p.standsInRaw = canStandInRaw(param->valueClass);
-                p.alwaysReadsBack = alwaysReadsBack(unaliased(param->valueClass));
+                p.readBack = readBackOf(param->valueClass, 0);
             }
             plan.params.push_back(p);
         }
@@ -247,13 +256,53 @@ private:
     }
     // Classes whose text for any value parses back to exactly its bytes, so
     // that reading it back can be skipped: a string (given bare when that
-    // reads back whole, else quoted with its quotes doubled) and an integer
-    // in decimal (its value within the class's range). Only these classes
-    // themselves, not classes derived from them, which may read otherwise.
-    static bool alwaysReadsBack(const ValueClass* cls) {
-        if (!cls) return false;
-        if (typeid(*cls) == typeid(StrClass)) return true;
-        return typeid(*cls) == typeid(IntClass) && !dynamic_cast<const IntClass*>(cls)->hexFormat;
+    // reads back whole, else quoted with its quotes doubled), an integer in
+    // decimal (its value within the class's range), a real (its text has as
+    // many digits as reading it back takes), and structures and arrays of
+    // those (each value ends at a delimiter, the ',' or '}' that follows),
+    // nested only a few levels. Only these classes themselves qualify, not
+    // classes derived from them, which may read otherwise. Found once per
+    // class; a class met again while it is being looked at contains itself.
+    ReadBack readBackOf(const ValueClass* valueClass, int depth) { return readBackInfo(valueClass, depth).kind; }
+    struct ReadBackInfo {
+        ReadBack kind = ReadBack::Parse;
+        int height = 0;  // levels of structures and arrays in a value
+    };
+    ReadBackInfo readBackInfo(const ValueClass* valueClass, int depth) {
+        constexpr int kMaxNesting = 64;
+        const ValueClass* cls = unaliased(valueClass);
+        if (!cls || depth > kMaxNesting) return {};
+        const auto [found, met] = readBacks_.emplace(cls, ReadBackInfo{});
+        if (!met) return found->second;  // known, or being looked at
+        ReadBackInfo result;
+        const std::type_info& type = typeid(*cls);
+        if (type == typeid(StrClass)) {
+            result.kind = ReadBack::Always;
+        } else if (type == typeid(IntClass)) {
+            if (!dynamic_cast<const IntClass*>(cls)->hexFormat) result.kind = ReadBack::Always;
+        } else if (type == typeid(RealClass)) {
+            result.kind = ReadBack::UnlessNan;
+        } else if (type == typeid(StructClass) || type == typeid(ArrayClass)) {
+            std::vector<const ValueClass*> inner;
+            if (const auto* s = dynamic_cast<const StructClass*>(cls)) {
+                for (const ChunkParam* m = s->members.first(); m; m = m->next.get()) inner.push_back(m->valueClass);
+            } else {
+                const auto* a = dynamic_cast<const ArrayClass*>(cls);
+                if (a->count > 0) inner.push_back(a->elementClass);
+            }
+            result = {ReadBack::Always, 1};
+            for (const ValueClass* c : inner) {
+                const ReadBackInfo member = readBackInfo(c, depth + 1);
+                if (member.kind == ReadBack::Parse || member.height >= kMaxNesting) {
+                    result = {};
+                    break;
+                }
+                if (member.kind == ReadBack::UnlessNan) result.kind = ReadBack::UnlessNan;
+                result.height = std::max(result.height, member.height + 1);
+            }
+        }
+        readBacks_[cls] = result;
+        return result;
     }
     // An open-addressing table from each id to its run of plans.
     struct Slot {
@@ -304,6 +353,7 @@ private:
 
     const CompilerContext& context_;
     ValueShapes shapes_;
+    std::unordered_map<const ValueClass*, ReadBackInfo> readBacks_;
     std::vector<DefPlan> plans_;  // grouped by id
     std::vector<Slot> slots_;
     int shift_ = 28;
@@ -594,6 +644,18 @@ private:
         return readBack(&value, 1, value.offset, n);
     }
 
+    bool givesItsBytes(const ParamValue& value) const {
+        switch (value.plan->readBack) {
+            case ReadBack::Always:
+                return true;
+            case ReadBack::UnlessNan:
+                return !std::memchr(texts_.data() + value.text, 'n', value.textLength);
+            case ReadBack::Parse:
+                break;
+        }
+        return false;
+    }
+
     bool allReadBack(const std::vector<ParamValue>& values, std::size_t begin, std::size_t end) {
         for (const ParamValue& value : values)
             if (!value.formatted) return false;
@@ -607,7 +669,7 @@ private:
     bool readBack(const ParamValue* values, std::size_t count, std::size_t begin, std::size_t length) {
         match_.expect(data_ + begin, length);
         for (std::size_t i = 0; i < count; ++i) {
-            if (values[i].plan->alwaysReadsBack) {
+            if (givesItsBytes(values[i])) {
                 match_.writeData(data_ + values[i].offset, static_cast<std::uint32_t>(values[i].length));
                 continue;
             }

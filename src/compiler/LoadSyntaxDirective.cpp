@@ -85,6 +85,12 @@ int LoadSyntaxDirective::handleDirective(SourceCursor& cursor, CompilerContext& 
             Severity::Error, valueStart,
             formatMessage(messageText(Msg::LoadNotFound).human, {fileName}));
         context.addNote(d, nullptr, where.lookedFor());
+        // Only files count as found: a directory of that name is skipped.
+        for (const std::string& place : where.tried)
+            if (platform::pathKind(place.c_str()) == platform::PathKind::Other) {
+                context.addNote(d, nullptr, "'" + place + "' is a directory, not a module file");
+                break;
+            }
         context.reportError(line.c_str(), std::move(d));
         return ParseError;
     }

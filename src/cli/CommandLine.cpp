@@ -75,17 +75,17 @@ bool parseOptions(int argc, char** argv, CommandLine& out, int& i) {
             ++i;
             break;
         }
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* matched = nullptr;
         const char* value = nullptr;
         for (const OptionSpec& option : kOptions) {
             if (!option.valueName || option.valueForm == 0) {
                 if (std::strcmp(arg, option.name) == 0 ||
                     (option.alias && std::strcmp(arg, option.alias) == 0))
-                    spec = &option;
+                    matched = &option;
             } else if (option.valueForm == '=') {
                 const std::size_t n = std::strlen(option.name);
                 if (startsWith(arg, option.name) && arg[n] == '=') {
-                    spec = &option;
+                    matched = &option;
                     value = arg + n + 1;
                 } else if (std::strcmp(arg, option.name) == 0) {
                     out.error = std::string("option '") + arg + "' needs a value: " + arg + "=" +
@@ -98,7 +98,7 @@ bool parseOptions(int argc, char** argv, CommandLine& out, int& i) {
                 // (--depfile=a.d); only a short one takes it glued on (-IDIR).
                 const bool isLong = option.name[1] == '-';
                 if (isLong && arg[n] != '\0' && arg[n] != '=') continue;
-                spec = &option;
+                matched = &option;
                 if (arg[n] != '\0') {
                     value = arg + n + (isLong ? 1 : 0);
                 } else if (i + 1 < argc) {
@@ -109,14 +109,14 @@ bool parseOptions(int argc, char** argv, CommandLine& out, int& i) {
                     return false;
                 }
             }
-            if (spec) break;
+            if (matched) break;
         }
-        if (!spec) {
+        if (!matched) {
             out.error = std::string("unknown option '") + arg + "'";
             return false;
         }
-        if (!spec->apply(out, value)) {
-            out.error = std::string("option '") + spec->name + "' does not take the value '" +
+        if (!matched->apply(out, value)) {
+            out.error = std::string("option '") + matched->name + "' does not take the value '" +
                         (value ? value : "") + "'";
             return false;
         }

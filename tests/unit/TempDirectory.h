@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -74,5 +76,32 @@ inline std::FILE* temporaryFile() {
     return std::tmpfile();
 #endif
 }
+
+// A fresh directory of its own for a test's files, removed with everything
+// in it when the test ends.
+class ScratchDir {
+public:
+    ScratchDir() : path_(makeTempDirectory("vst_test_")) {}
+    ~ScratchDir() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    // Writes the bytes to `name` (directories made as needed); its path.
+    std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+        const std::filesystem::path target = file(name);
+        std::filesystem::create_directories(target.parent_path());
+        std::ofstream out(target, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return file(name);
+    }
+
+private:
+    std::string path_;
+};
 
 }  // namespace vst::test

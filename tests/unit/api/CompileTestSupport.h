@@ -1,11 +1,9 @@
-// Shared by the library compile tests: a scratch directory that removes
-// itself, files written into it, and the two small modules that the tests
-// load (one defines MESH, the other includes it by a bare name).
+// Shared by the library compile tests: the bytes of a result, and the small
+// modules that the tests load (one defines MESH, another includes it by a
+// bare name); files go into a test::ScratchDir.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,31 +11,6 @@
 #include "vst_c/Compiler.h"
 
 namespace vst::test {
-
-class ScratchDir {
-public:
-    ScratchDir() : path_(makeTempDirectory("vst_api_")) {}
-    ~ScratchDir() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    // Writes the bytes to `name` (directories made as needed); its path.
-    std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-        const std::filesystem::path target = file(name);
-        std::filesystem::create_directories(target.parent_path());
-        std::ofstream out(target, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return target.string();
-    }
-
-private:
-    std::string path_;
-};
 
 inline std::vector<std::uint8_t> bytesOf(const CompileResult& result) {
     return result.ok() ? std::vector<std::uint8_t>(result.data(), result.data() + result.size())

@@ -47,33 +47,15 @@ inline Compiled compileText(const std::string& text, bool quiet = true) {
     return result;
 }
 
-// A directory of its own for module files, removed with everything in it.
-class ScratchDir {
+// A scratch directory that also compiles texts into module files.
+class ModuleDir : public ScratchDir {
 public:
-    ScratchDir() : path_(makeTempDirectory("vst_decompile_")) {}
-    ~ScratchDir() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    // Writes the bytes as a file of the directory; returns its path.
-    std::string write(const std::string& name, const Bytes& bytes) const {
-        std::ofstream out(file(name), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return file(name);
-    }
     // Compiles the text into a module file of the directory; returns its path.
     std::string module(const std::string& name, const std::string& text) const {
         const Compiled compiled = compileText(text);
         EXPECT_TRUE(compiled.ok) << text;
         return write(name, compiled.bytes);
     }
-
-private:
-    std::string path_;
 };
 
 struct Decompiled {

@@ -46,7 +46,7 @@ protected:
         return compiled.bytes;
     }
 
-    test::ScratchDir dir;
+    test::ModuleDir dir;
     std::string names;
     std::string scene;
 };

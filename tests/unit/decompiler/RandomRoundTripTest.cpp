@@ -229,7 +229,7 @@ private:
 };
 
 TEST(RandomRoundTrip, GeneratedVocabulariesAndData) {
-    test::ScratchDir dir;
+    test::ModuleDir dir;
     const std::string names = dir.module("names.cvsb", test::kModuleNames);
     for (std::uint64_t seed = 1; seed <= 60; ++seed) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
@@ -271,7 +271,7 @@ namespace {
 // string is due); salvaged, they come
 // back byte for byte.
 TEST(RandomRoundTrip, DamagedFilesAreRefusedOrSalvaged) {
-    test::ScratchDir dir;
+    test::ModuleDir dir;
     const std::string names = dir.module("names.cvsb", test::kModuleNames);
     for (std::uint64_t seed = 1; seed <= 20; ++seed) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed);

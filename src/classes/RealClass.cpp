@@ -242,28 +242,85 @@ void formatReal(double value, int precision, char* out) {
     writeDigits(readScientific(scientific), precision, out);
 }
 
+// Writes the value's shortest text when it has at most a few significant
+// digits, as writeDigits lays them out; false when it has more or is not a
+// normal number below 1e15. The digits are those of the first m / 10^j (j
+// from where the value's magnitude puts its first digit) that is exactly
+// the value: m and 10^j are exact doubles, so the division rounds the
+// decimal as parsing it would. The first such decimal is the shortest: one
+// of fewer digits would have turned up at a smaller j.
+bool shortDecimal(double value, int precision, char* out) {
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int kTries = 8;
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= std::numeric_limits<double>::min() && magnitude < 1e15)) return false;
+    // The value lies in [2^e, 2^(e + 1)), so its first digit stands at the
+    // power floor(e * log10 2) of ten or the next. j begins one place
+    // before the first digit behind the point, so that no rounding of that
+    // estimate makes it pass the shortest decimal's last digit. (No libm
+    // function is called: hosts may link the library without it.)
+    std::uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int e = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+    const double estimate = e * 0.30102999566398120;
+    int firstDigit = static_cast<int>(estimate);
+    if (estimate < firstDigit) --firstDigit;
+    int j = firstDigit >= 0 ? 0 : -firstDigit - 2;
+    if (j < 0) j = 0;
+    const double limit = kPowersOfTen[precision < 15 ? precision : 15];
+    for (int tries = 0; tries < kTries && j <= 22; ++tries, ++j) {
+        const double scaled = magnitude * kPowersOfTen[j];
+        if (scaled >= limit) return false;
+        // Below 2^52, adding a half is exact: m is the nearest integer.
+        const double m = static_cast<double>(static_cast<std::uint64_t>(scaled + 0.5));
+        if (m == 0.0 || m / kPowersOfTen[j] != magnitude) continue;
+        // The digits of m, trailing zeros dropped.
+        DecimalDigits d;
+        d.negative = std::signbit(value);
+        char digits[24];
+        const char* end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(m)).ptr;
+        const int length = static_cast<int>(end - digits);
+        d.exponent = length - 1 - j;
+        d.count = length;
+        while (d.count > 1 && digits[d.count - 1] == '0') --d.count;
+        std::memcpy(d.digits, digits, static_cast<std::size_t>(d.count));
+        writeDigits(d, precision, out);
+        return true;
+    }
+    return false;
+}
+
 // The text of a value: infinities as a number too large for a double, which
 // parse turns back into the infinity of either class; finite values with
 // `precision` significant digits, or with as many more as it takes for parse
 // to give back exactly the bits they came from. A NaN has no text that
 // parse reads, and formats as "nan".
 //
-// Most values are found from their shortest text, S with k digits, which is
-// cheaper to find than the digits for a given precision. For a double that
+// A value of a few digits is found by shortDecimal. Else a float takes ten
+// digits: that text always reads back, as it lies within 5e-10 of the value
+// and a float's rounding interval reaches at least 3e-8 of it either side.
+// A double is found from its shortest text, S with k digits, which is
+// cheaper to find than the digits for a given precision: for a double that
 // is zero or normal, S lies within half a unit in the last place of the
 // value, some 1e-16 of it, while two decimals of at most 12 digits lie at
-// least 1e-12 of it apart: so with k <= precision (10 or 12) the value
-// rounded to `precision` digits is S itself, which reads back. With k
-// beyond it no text of fewer than k digits reads back, so the search for
-// the precision that does begins at k. A float's text of 10 digits always
-// reads back: it lies within 5e-10 of the value, a float's rounding
-// interval at least 3e-8 of it on either side.
+// least 1e-12 of it apart, so with k <= 12 the value rounded to 12 digits
+// is S itself. With k beyond it no text of fewer than k digits reads back,
+// so the search for the precision that does begins at k.
 void formatReadBack(double value, bool isDouble, int precision, char* out) {
     if (std::isinf(value)) {
         std::strcpy(out, value < 0 ? "-1e999" : "1e999");
         return;
     }
     if (std::isnan(value)) {
+        formatReal(value, precision, out);
+        return;
+    }
+    if (shortDecimal(value, precision, out)) return;
+    if (!isDouble) {
+        // Ten digits, whatever the shortest text: when it has at most ten,
+        // it is the value rounded to ten digits.
         formatReal(value, precision, out);
         return;
     }
@@ -277,11 +334,7 @@ void formatReadBack(double value, bool isDouble, int precision, char* out) {
             writeDigits(shortest, precision, out);
             return;
         }
-        if (isDouble) precision = shortest.count;
-    }
-    if (!isDouble) {
-        formatReal(value, precision, out);
-        return;
+        precision = shortest.count;
     }
     for (;; ++precision) {
         formatReal(value, precision, out);

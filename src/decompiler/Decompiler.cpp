@@ -15,6 +15,7 @@
 #include "classes/ClassRegistry.h"
 #include "classes/ArrayClass.h"
 #include "classes/IntClass.h"
+#include "classes/LPDataClass.h"
 #include "classes/RawClass.h"
 #include "classes/RealClass.h"
 #include "classes/StrClass.h"
@@ -256,11 +257,11 @@ private:
     }
     // Classes whose text for any value parses back to exactly its bytes, so
     // that reading it back can be skipped: a string (given bare when that
-    // reads back whole, else quoted with its quotes doubled), an integer in
-    // decimal (its value within the class's range), a real (its text has as
-    // many digits as reading it back takes), and structures and arrays of
-    // those (each value ends at a delimiter, the ',' or '}' that follows),
-    // nested only a few levels. Only these classes themselves qualify, not
+    // reads back whole, else quoted with its quotes doubled), LPData (two
+    // hexadecimal digits per byte), an integer in decimal (its value within
+    // the class's range), a real (its text has as many digits as reading it
+    // back takes), and structures and arrays of those (each value ends at a
+    // delimiter, the ',' or '}' that follows), nested only a few levels. Only these classes themselves qualify, not
     // classes derived from them, which may read otherwise. Found once per
     // class; a class met again while it is being looked at contains itself.
     ReadBack readBackOf(const ValueClass* valueClass, int depth) { return readBackInfo(valueClass, depth).kind; }
@@ -276,7 +277,7 @@ private:
         if (!met) return found->second;  // known, or being looked at
         ReadBackInfo result;
         const std::type_info& type = typeid(*cls);
-        if (type == typeid(StrClass)) {
+        if (type == typeid(StrClass) || type == typeid(LPDataClass)) {
             result.kind = ReadBack::Always;
         } else if (type == typeid(IntClass)) {
             if (!dynamic_cast<const IntClass*>(cls)->hexFormat) result.kind = ReadBack::Always;

@@ -99,6 +99,10 @@ TEST_F(DecompilerTest, WhatNoDefinitionExplainsIsWrittenAsRawValues) {
          "<!raw <ushort>0x0104 <uint>9 <ushort>0x0001 <byte>0x02>\n"},
         {"a NaN has no text", "<!raw <ushort>0x0103 <uint>18 <uint>0 <uint>0x7ff80000 <float>1.5>",
          "<!raw <ushort>0x0103 <uint>18 <uint>0x00000000 <uint>0x7ff80000 <float>1.5>\n"},
+        {"a NaN inside a structure's array",
+         "<!raw <ushort>0x0101 <uint>29 <int>0 <uint>1 <float>1 <uint>0x7fc00000 <float>2 <str>ab>",
+         "<!raw <ushort>0x0101 <uint>29 <Kind>Point <Rgba>1 <uint>0x3f800000 <uint>0x7fc00000 <uint>0x40000000 "
+         "<ushort>0x6261\n      <byte>0x00>\n"},
         {"a value without an enumerator", "<!raw <ushort>0x0105 <uint>11 <int>7 <byte>9>",
          "<!raw <ushort>0x0105 <uint>11 <uint>0x00000007 <byte>9>\n"},
         {"an enumerator that reads as another", "<PICK P=A B=1/><!raw <ushort>0x0105 <uint>11 <int>2 <byte>1>",

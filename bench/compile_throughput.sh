@@ -45,7 +45,9 @@ echo "== building the Release vst_c in $build_dir"
 cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
     -DVST_BUILD_TESTS=OFF -DVST_BUILD_BENCHMARKS=ON >/dev/null
 targets="vst_c vst_vocab hand_translator"
-if cmake --build "$build_dir" --target help 2>/dev/null | grep -q object_bench; then
+# (grep reads it all: with -q it would stop early, and pipefail would see
+# the build tool killed by SIGPIPE.)
+if cmake --build "$build_dir" --target help 2>/dev/null | grep object_bench >/dev/null; then
     targets="$targets object_bench"
 fi
 # shellcheck disable=SC2086
@@ -87,35 +89,7 @@ generate_core() {
 }
 
 generate_vocabulary() {
-    cat <<'EOF'
-<!loadsyntax file=module.cvsb/>
-<!-- the data vocabulary of the loaded benchmark -->
-<CENUM Name=Shade>
-  <CENUMITEM Name=Red Value=0/>
-  <CENUMITEM Name=Green Value=1/>
-  <CENUMITEM Name=Blue Value=7/>
-</CENUM>
-<CSTRUCT Name=Span>
-  <CMEMBER Class=int Name=From/>
-  <CMEMBER Class=int Name=To/>
-</CSTRUCT>
-<CARRAY Name=Vec3 Class=float Count=3/>
-<CHUNK_SYNTAX Id=0x4001 Name=ITEM>
-  <CPARAM Class=str Name=Name/>
-  <CPARAM Class=int Name=Count/>
-  <CPARAM Class=float Name=Scale/>
-  <CPARAM Class=double Name=Mass/>
-  <CPARAM Class=byte Name=Flags/>
-  <CPARAM Class=short Name=Delta/>
-  <CPARAM Class=Shade Name=Shade/>
-  <CPARAM Class=Span Name=Span/>
-  <CPARAM Class=Vec3 Name=At/>
-  <CPARAM Class=LPData Name=Data/>
-</CHUNK_SYNTAX>
-<CHUNK_SYNTAX Id=0x4002 Name=GROUP>
-  <CPARAM Class=str Name=Name/>
-</CHUNK_SYNTAX>
-EOF
+    cat "$root/bench/loaded_vocabulary.vst"
 }
 
 generate_loaded() {

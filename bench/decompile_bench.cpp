@@ -48,38 +48,6 @@ std::string generateCore(std::int64_t steps, bool nested) {
     return text;
 }
 
-// The loaded benchmark's vocabulary, written with the bundled module.
-const char kVocabulary[] = R"(<!loadsyntax file=module.cvsb/>
-<CENUM Name=Shade>
-  <CENUMITEM Name=Red Value=0/>
-  <CENUMITEM Name=Green Value=1/>
-  <CENUMITEM Name=Blue Value=7/>
-</CENUM>
-<CSTRUCT Name=Span>
-  <CMEMBER Class=int Name=From/>
-  <CMEMBER Class=int Name=To/>
-</CSTRUCT>
-<CARRAY Name=Vec3 Class=float Count=3/>
-<CHUNK_SYNTAX Id=0x4001 Name=ITEM>
-  <CPARAM Class=str Name=Name/>
-  <CPARAM Class=int Name=Count/>
-  <CPARAM Class=float Name=Scale/>
-  <CPARAM Class=double Name=Mass/>
-  <CPARAM Class=byte Name=Flags/>
-  <CPARAM Class=short Name=Delta/>
-  <CPARAM Class=Shade Name=Shade/>
-  <CPARAM Class=Span Name=Span/>
-  <CPARAM Class=Vec3 Name=At/>
-  <CPARAM Class=LPData Name=Data/>
-</CHUNK_SYNTAX>
-<CHUNK_SYNTAX Id=0x4002 Name=GROUP>
-  <CPARAM Class=str Name=Name/>
-</CHUNK_SYNTAX>
-<CHUNK_SYNTAX Id=0x4003 Name=TAG>
-  <CPARAM Class=raw Name=Value/>
-</CHUNK_SYNTAX>
-)";
-
 // Groups of three items with every kind of value and a tag whose raw value
 // is a string or an integer. Five chunks per step.
 std::string generateLoaded(std::int64_t steps) {
@@ -110,6 +78,13 @@ std::string generateLoaded(std::int64_t steps) {
     return text;
 }
 
+std::string readText(const char* path) {
+    std::ifstream source(path);
+    std::stringstream text;
+    text << source.rdbuf();
+    return text.str();
+}
+
 // A scratch directory holding module.cvsb (the bundled module, compiled
 // here from its source) and vocab.cvsb, for the whole run.
 class ModuleDir {
@@ -118,10 +93,8 @@ public:
         char name[] = "/tmp/vst_decompile_bench_XXXXXX";
         if (!mkdtemp(name)) return;
         path_ = name;
-        std::ifstream source(VST_SOURCE_DIR "/vocab/module.vst");
-        std::stringstream module;
-        module << source.rdbuf();
-        ok_ = compileTo(module.str(), "module.cvsb") && compileTo(kVocabulary, "vocab.cvsb");
+        ok_ = compileTo(readText(VST_SOURCE_DIR "/vocab/module.vst"), "module.cvsb") &&
+              compileTo(readText(VST_SOURCE_DIR "/bench/loaded_vocabulary.vst"), "vocab.cvsb");
     }
     ~ModuleDir() {
         if (path_.empty()) return;

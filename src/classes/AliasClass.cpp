@@ -16,4 +16,11 @@ int AliasClass::format(const std::uint8_t*& readPos, const char*& text) {
     return handler_ ? handler_->format(readPos, text) : 0;
 }
 
+const ValueClass* unaliased(const ValueClass* valueClass) {
+    // An alias can only name a class that existed before it, so the chain
+    // ends; it is short in practice but followed in a loop all the same.
+    while (const auto* alias = dynamic_cast<const AliasClass*>(valueClass)) valueClass = alias->target;
+    return valueClass;
+}
+
 }  // namespace vst

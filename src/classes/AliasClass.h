@@ -28,4 +28,8 @@ private:
     ValueClass* handler_;
 };
 
+// The class that an alias (of an alias ...) finally hands on to; any other
+// class (or none) is itself.
+const ValueClass* unaliased(const ValueClass* valueClass);
+
 }  // namespace vst

@@ -109,8 +109,7 @@ std::string paramListNote(const ChunkDef& def) {
 // class: only str takes them, under its own name or another. A number or a
 // name cut off at a blank stays wrong quoted, so it gets no such note.
 bool takesQuotedText(const ValueClass* valueClass) {
-    while (const auto* alias = dynamic_cast<const AliasClass*>(valueClass)) valueClass = alias->target;
-    return dynamic_cast<const StrClass*>(valueClass) != nullptr;
+    return dynamic_cast<const StrClass*>(unaliased(valueClass)) != nullptr;
 }
 
 // The note to quote the value [start, end) of `param` that seems cut off.

@@ -13,6 +13,7 @@
 #include "chunks/LittleEndian.h"
 #include "chunks/IWriteStream.h"
 #include "classes/ClassRegistry.h"
+#include "classes/AliasClass.h"
 #include "classes/ArrayClass.h"
 #include "classes/IntClass.h"
 #include "classes/LPDataClass.h"

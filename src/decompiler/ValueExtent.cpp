@@ -100,13 +100,6 @@ private:
 
 }  // namespace
 
-const ValueClass* unaliased(const ValueClass* valueClass) {
-    // An alias can only name a class that existed before it, so the chain
-    // ends; it is short in practice but followed in a loop all the same.
-    while (const auto* alias = dynamic_cast<const AliasClass*>(valueClass)) valueClass = alias->target;
-    return valueClass;
-}
-
 // Depth-first with a stack of its own, since classes may nest beyond what
 // the native stack holds: a class's shape is entered in the table when it
 // is first met, and completed once the shapes of its members are. A member

@@ -69,7 +69,4 @@ private:
 // bound is Unknown rather than a long walk.
 Extent measureValue(const ValueShape& shape, const std::uint8_t* data, std::size_t available);
 
-// The class that an alias (of an alias ...) finally hands on to.
-const ValueClass* unaliased(const ValueClass* valueClass);
-
 }  // namespace vst

@@ -106,7 +106,7 @@ std::string EnumClass::noMatchText(std::string_view token) const {
         else if (listed == kListed) all += ", ...";
         ++listed;
     }
-    if (!nearest.names().empty()) return text + "; did you mean " + nearest.quotedList() + "?";
+    if (!nearest.names().empty()) return text + "; " + nearest.question();
     if (listed == 0) return text + " (it has no enumerators)";
     return text + " (" + all + ")";
 }

@@ -62,7 +62,7 @@ std::string RawClass::unknownClassText(const std::string& name) const {
         nearest.consider(static_cast<const ValueClass*>(node)->name());
     nearest.consider("void");
     std::string text = "unknown class '" + name + "'";
-    if (!nearest.names().empty()) text += "; did you mean " + nearest.quotedList() + "?";
+    if (!nearest.names().empty()) text += "; " + nearest.question();
     return text;
 }
 

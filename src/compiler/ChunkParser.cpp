@@ -140,8 +140,7 @@ void reportWrongParam(CompilerContext& context, const ChunkDef& def, const Chunk
     const std::string found = describeFound(name);
     NearestNames nearest(std::string_view(name, length));
     for (const ChunkParam* p = def.firstParam(); p; p = p->next.get()) nearest.consider(p->name);
-    std::string suggestion;
-    if (!nearest.names().empty()) suggestion = "did you mean " + nearest.quotedList() + "?";
+    std::string suggestion = nearest.question();
 
     // The value before may have been cut off at a '/' or a blank: then the
     // rest of it stands here. A name followed by '=' is a parameter, though.
@@ -246,8 +245,7 @@ void reportUnknownChunk(CompilerContext& context, const char* name, std::uint32_
     NearestNames nearest(std::string_view(name, length));
     for (const ChunkDef* bucket : context.dictionary->buckets)
         for (const ChunkDef* def = bucket; def; def = def->next) nearest.consider(def->name);
-    std::string suggestion;
-    if (!nearest.names().empty()) suggestion = "did you mean " + nearest.quotedList() + "?";
+    std::string suggestion = nearest.question();
     // The names that vocab/module.vst gives: used before it is loaded, most
     // likely because it is not.
     static const char* const kBundledNames[] = {"CENUM",   "CENUMITEM", "CSTRUCT", "CMEMBER",

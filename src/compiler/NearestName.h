@@ -84,6 +84,8 @@ public:
         }
         return out;
     }
+    // "did you mean 'A' or 'B'?"; empty without candidates.
+    std::string question() const { return names_.empty() ? std::string() : "did you mean " + quotedList() + "?"; }
 
 private:
     static constexpr std::size_t kMaxNames = 3;

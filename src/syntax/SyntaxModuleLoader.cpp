@@ -479,7 +479,7 @@ void SyntaxModuleLoader::reportUnknownClass(const Fields& fields, const char* cl
             nearest.consider(static_cast<const ValueClass*>(node)->name());
         }
         if (!nearest.names().empty())
-            notes.push_back(note(SourcePlace{}, "did you mean " + nearest.quotedList() + "?"));
+            notes.push_back(note(SourcePlace{}, nearest.question()));
     }
     report(LoaderMsg::UnknownClass, fields.chunk, {className, where}, std::move(notes));
 }

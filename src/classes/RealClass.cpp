@@ -73,6 +73,10 @@ double convertToken(const char* begin, const char* end, const char*& used) {
     return negative ? -magnitude : magnitude;
 }
 
+// The powers of ten that a double holds exactly, 10^0 to 10^22.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // Reads the token of real characters at `begin` and sets `end` behind it.
 // True when it is a plain decimal number, [-][digits][.digits][e[-]digits]
 // with a digit before the exponent, whose value is computed exactly in the
@@ -81,9 +85,6 @@ double convertToken(const char* begin, const char* end, const char*& used) {
 // rounds it correctly, as from_chars would. Anything else (and an exponent
 // without digits) is left to convertToken.
 bool readPlainDecimal(const char* begin, const char*& end, double& value) {
-    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     constexpr std::uint64_t kLargestExact = std::uint64_t{1} << 53;
     const char* p = begin;
     const bool negative = *p == '-';
@@ -250,9 +251,6 @@ void formatReal(double value, int precision, char* out) {
 // decimal as parsing it would. The first such decimal is the shortest: one
 // of fewer digits would have turned up at a smaller j.
 bool shortDecimal(double value, int precision, char* out) {
-    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     constexpr int kTries = 8;
     const double magnitude = std::fabs(value);
     if (!(magnitude >= std::numeric_limits<double>::min() && magnitude < 1e15)) return false;

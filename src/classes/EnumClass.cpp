@@ -86,9 +86,6 @@ std::uint32_t EnumClass::lowBytes(std::uint32_t value) const {
     return valueSize >= 4 ? value : value & ((1u << (8 * valueSize)) - 1);
 }
 
-// Gives the first enumerator of the value whose name reads back as that
-// value; when none does (a name that an earlier enumerator's name begins),
-// the first enumerator of the value.
 // "'Enmy' is not an enumerator of Team; did you mean 'Enemy'?", or with the
 // enumerators listed when none is near.
 std::string EnumClass::noMatchText(std::string_view token) const {
@@ -120,6 +117,9 @@ int EnumClass::format(const std::uint8_t*& readPos, const char*& text) {
 
     const auto* found = static_cast<const NamedNode*>(enumerators.find(static_cast<std::int32_t>(raw)));
     if (!found) return 0;
+    // The first enumerator of the value whose name reads back as that value;
+    // when none does (a name that an earlier enumerator's name begins), the
+    // first enumerator of the value.
     for (const ListNode* node = found; node; node = node->next) {
         const auto* candidate = static_cast<const NamedNode*>(node);
         if (candidate->index == found->index && readsBackAs(candidate->name, raw)) {

@@ -15,6 +15,7 @@
 #include "compiler/CompilerContext.h"
 #include "compiler/Messages.h"
 #include "compiler/NearestName.h"
+#include "compiler/SourceCursor.h"
 #include "platform/WholeFile.h"
 #include "syntax/ModuleSearch.h"
 
@@ -66,7 +67,7 @@ std::string quoted(const std::string& name) { return "'" + name + "'"; }
 bool looksLikeText(const std::uint8_t* data, std::int32_t length) {
     const std::uint8_t* end = data + length;
     if (length >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) data += 3;
-    while (data < end && (*data == ' ' || *data == '\t' || *data == '\r' || *data == '\n')) ++data;
+    while (data < end && isWhitespace(static_cast<char>(*data))) ++data;
     return data < end && *data == '<';
 }
 
@@ -178,8 +179,7 @@ void SyntaxModuleLoader::onBadChunk(ChunkProblem problem, const std::uint8_t* at
     if (size < static_cast<std::uint32_t>(kHeaderSize)) {
         why = "less than its 6-byte header";
     } else {
-        const Frame& frame = frames_.back();
-        const bool toFileEnd = at + left == frame.data + frame.length;
+        const bool toFileEnd = at + left == walked.data + walked.length;
         why = "more than the " + std::to_string(left) + " bytes left in " +
               (toFileEnd ? "the file" : "the chunk around it");
     }

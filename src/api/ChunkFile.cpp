@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "chunks/LittleEndian.h"
+
 namespace vst {
 
 std::string ChunkError::message() const {
@@ -32,9 +34,7 @@ bool ChunkCursor::next(ChunkView& chunk) noexcept {
     if (left < kChunkHeaderSize) {
         fault = ChunkFault::HeaderCutOff;
     } else {
-        size = static_cast<std::uint32_t>(header[2]) | static_cast<std::uint32_t>(header[3]) << 8 |
-               static_cast<std::uint32_t>(header[4]) << 16 |
-               static_cast<std::uint32_t>(header[5]) << 24;
+        size = loadU32(header + 2);
         if (size < kChunkHeaderSize)
             fault = ChunkFault::SizeBelowHeader;
         else if (size > left)

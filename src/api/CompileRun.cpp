@@ -40,8 +40,7 @@ public:
         // place, and gets it, so that every message says where it is.
         for (const DiagnosticNote& note : diagnostic.notes) {
             const SourcePlace& place = note.place;
-            const bool placed = !place.file.empty() || place.line > 0 || place.offset >= 0;
-            deliver(MessageSeverity::Note, placed ? place : diagnostic.place, note.message);
+            deliver(MessageSeverity::Note, place.empty() ? diagnostic.place : place, note.message);
         }
     }
 

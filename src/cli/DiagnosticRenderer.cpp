@@ -15,7 +15,7 @@ const char* severityWord(Severity severity) {
 
 // "FILE:LINE:COLUMN: ", "FILE: byte N: ", "FILE: " or "vst_c: ".
 std::string placePrefix(const SourcePlace& place) {
-    if (place.file.empty() && place.line == 0 && place.offset < 0) return "vst_c: ";
+    if (place.empty()) return "vst_c: ";
     std::string out = place.file == "-" ? "<stdin>" : place.file;
     if (out.empty()) out = "vst_c";
     if (place.line > 0) {
@@ -52,7 +52,7 @@ std::string DiagnosticRenderer::render(const Diagnostic& diagnostic) {
     appendSourceLine(out, diagnostic.place, diagnostic.sourceLine);
     for (const DiagnosticNote& note : diagnostic.notes) {
         // A note without a place of its own is about the diagnostic's place.
-        const bool placed = !note.place.file.empty() || note.place.line > 0 || note.place.offset >= 0;
+        const bool placed = !note.place.empty();
         out += placePrefix(placed ? note.place : diagnostic.place) + "note: " + note.message + "\n";
         if (placed) appendSourceLine(out, note.place, note.sourceLine);
     }

@@ -281,8 +281,7 @@ void CompilerContext::reportError(const char* message, Diagnostic diagnostic) {
     }
 
     if (!options.sink) return;
-    const SourcePlace& p = diagnostic.place;
-    if (p.file.empty() && p.line == 0 && p.offset < 0) {
+    if (diagnostic.place.empty()) {
         Diagnostic here = diagnosticAt(diagnostic.severity, pos, std::string());
         diagnostic.place = std::move(here.place);
         if (diagnostic.sourceLine.empty()) diagnostic.sourceLine = std::move(here.sourceLine);

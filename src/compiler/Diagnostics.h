@@ -21,6 +21,9 @@ struct SourcePlace {
     std::uint32_t line = 0;
     std::uint32_t column = 0;
     std::int64_t offset = -1;
+
+    // No file, line or offset: the place of nothing in particular.
+    bool empty() const { return file.empty() && line == 0 && offset < 0; }
 };
 
 struct DiagnosticNote {

@@ -338,7 +338,7 @@ void SyntaxModuleLoader::onInclude(Fields& fields) {
         for (const Frame& frame : frames_) {
             if (frame.identity == where.identity) {
                 report(LoaderMsg::IncludeCycle, at,
-                       {fileName, frame.path.empty() ? frame.name : frame.path}, {}, fileName);
+                       {fileName, frame.shownPath()}, {}, fileName);
                 return;
             }
         }
@@ -418,7 +418,7 @@ SourcePlace SyntaxModuleLoader::placeOf(const std::uint8_t* at) const {
     SourcePlace place;
     if (frames_.empty()) return place;
     const Frame& frame = frames_.back();
-    place.file = frame.path.empty() ? frame.name : frame.path;
+    place.file = frame.shownPath();
     place.offset = at - frame.data;
     return place;
 }
@@ -458,8 +458,7 @@ void SyntaxModuleLoader::reportAt(LoaderMsg msg, SourcePlace place,
     for (std::size_t i = frames_.size(); i-- > 1;) {
         const Frame& outer = frames_[i - 1];
         diagnostic.notes.push_back(
-            note(SourcePlace{outer.path.empty() ? outer.name : outer.path, 0, 0,
-                             frames_[i].includedAt},
+            note(SourcePlace{outer.shownPath(), 0, 0, frames_[i].includedAt},
                  quoted(frames_[i].name) + " is included here"));
     }
     emit(text.namesFile && fileName ? fileName + std::string(text.line) : std::string(text.line),

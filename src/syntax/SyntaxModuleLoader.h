@@ -109,6 +109,9 @@ private:
         const std::uint8_t* data;  // its bytes, for offsets into it
         std::int32_t length;
         std::int64_t includedAt;  // offset of its CINCLUDE in the frame before; -1: none
+
+        // The file as diagnostics name it: where it was found, else its name.
+        const std::string& shownPath() const { return path.empty() ? name : path; }
     };
 
     // Bounds-checked field reads; each reports and returns false when the

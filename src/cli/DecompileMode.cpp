@@ -40,7 +40,10 @@ int decompileSource(const CommandLine& line, const char* sourceName, const char*
         diagnostic.place.offset = static_cast<std::int64_t>(failure.offset);
         diagnostic.message = failure.message;
         // A size fault: what the header there says.
-        if (failure.message.rfind("chunk ", 0) == 0 && failure.offset + 6 <= source.size) {
+        using Fault = DecompileFailure::Fault;
+        const bool sizeFault = failure.fault == Fault::SizeBelowSix || failure.fault == Fault::PastTheFile ||
+                               failure.fault == Fault::PastTheParent;
+        if (sizeFault && failure.offset + 6 <= source.size) {
             const auto* header = reinterpret_cast<const std::uint8_t*>(source.data.get()) + failure.offset;
             const std::uint32_t size = loadU32(header + 2);
             char idText[8];
@@ -48,13 +51,13 @@ int decompileSource(const CommandLine& line, const char* sourceName, const char*
             std::string what = std::string("the chunk there, id ") + idText + ", gives its size as " +
                                std::to_string(size) + " bytes";
             if (size < 6) what += ", less than its 6-byte header";
-            else if (failure.message.find("end of the file") != std::string::npos)
+            else if (failure.fault == Fault::PastTheFile)
                 what += "; the file holds " + std::to_string(source.size - failure.offset) + " bytes from there";
             diagnostic.notes.push_back(DiagnosticNote{SourcePlace{}, what, std::string()});
         }
         // Bytes that a walk keeps raw need !raw and the classes it writes
         // with; a module can take those names for something else.
-        const bool noRawClasses = failure.message == "no class of the vocabulary can write these bytes as raw values";
+        const bool noRawClasses = failure.fault == Fault::NoRawClasses;
         diagnostic.notes.push_back(DiagnosticNote{
             SourcePlace{},
             noRawClasses ? "a loaded module redefines '!raw' or a class that raw values are written with (raw, "

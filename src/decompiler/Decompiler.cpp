@@ -32,12 +32,20 @@ namespace vst {
 
 namespace {
 
-// Why a file is refused.
-const char kSizeBelowSix[] = "chunk size below 6";
-const char kPastTheFile[] = "chunk reaches past the end of the file";
-const char kPastTheParent[] = "chunk reaches past the end of its parent";
-const char kNoNul[] = "string without its NUL";
-const char kNoRawClasses[] = "no class of the vocabulary can write these bytes as raw values";
+using Fault = DecompileFailure::Fault;
+
+// Why a file is refused, in words.
+const char* faultMessage(Fault fault) {
+    switch (fault) {
+        case Fault::SizeBelowSix: return "chunk size below 6";
+        case Fault::PastTheFile: return "chunk reaches past the end of the file";
+        case Fault::PastTheParent: return "chunk reaches past the end of its parent";
+        case Fault::NoNul: return "string without its NUL";
+        case Fault::NoRawClasses: return "no class of the vocabulary can write these bytes as raw values";
+        case Fault::None: break;
+    }
+    return "";
+}
 
 // Indentation stops growing here, so that deep nesting costs linear text.
 constexpr int kMaxIndent = 32;
@@ -478,17 +486,17 @@ public:
             const bool topLevel = frames_.size() == 1;
             if (remaining < kChunkHeaderSize) {
                 frame.pos = frame.end;
-                if (!emitter_.rawBytes(at, at + remaining, depth)) return fail(at, kNoRawClasses);
+                if (!emitter_.rawBytes(at, at + remaining, depth)) return fail(at, Fault::NoRawClasses);
                 continue;
             }
             ChunkHeader chunk{at, loadU16(data_ + at), loadU32(data_ + at + 2)};
             if (chunk.size < kChunkHeaderSize || chunk.size > remaining) {
                 if (!salvage_)
-                    return fail(at, chunk.size < kChunkHeaderSize ? kSizeBelowSix
-                                    : topLevel                    ? kPastTheFile
-                                                                  : kPastTheParent);
+                    return fail(at, chunk.size < kChunkHeaderSize ? Fault::SizeBelowSix
+                                    : topLevel                    ? Fault::PastTheFile
+                                                                  : Fault::PastTheParent);
                 frame.pos = frame.end;
-                if (!emitter_.rawBytes(at, at + remaining, depth)) return fail(at, kNoRawClasses);
+                if (!emitter_.rawBytes(at, at + remaining, depth)) return fail(at, Fault::NoRawClasses);
                 continue;
             }
             frame.pos += chunk.size;  // `frame` is not used below: oneChunk may push
@@ -516,7 +524,7 @@ private:
         // raw bytes, which it writes at any depth.
         if (static_cast<std::size_t>(depth) + 1 >= maxDepth_) {
             if (!emitter_.rawChunk(chunk, nullptr, firstValues_, texts_.data(), payload, end, depth))
-                return fail(chunk.offset, kNoRawClasses);
+                return fail(chunk.offset, Fault::NoRawClasses);
             return true;
         }
 
@@ -532,7 +540,7 @@ private:
             if (result == Decoded::Ok && allReadBack(values_, payload, after)) {
                 const bool hasChildren = after < end;
                 if (!emitter_.element(chunk, plan, values_, texts_.data(), hasChildren, depth))
-                    return fail(chunk.offset, kNoRawClasses);
+                    return fail(chunk.offset, Fault::NoRawClasses);
                 if (hasChildren) frames_.push_back({after, end, &plan, depth + 1});
                 return true;
             }
@@ -544,7 +552,7 @@ private:
                 firstNoNulAt = noNulAt;
             }
         }
-        if (firstResult == Decoded::NoNul && !salvage_) return fail(firstNoNulAt, kNoNul);
+        if (firstResult == Decoded::NoNul && !salvage_) return fail(firstNoNulAt, Fault::NoNul);
 
         // Raw form. Each value that reads back on its own keeps its text.
         for (ParamValue& value : firstValues_)
@@ -555,7 +563,7 @@ private:
         const std::size_t restEnd =
             firstResult == Decoded::Ok && firstDef ? restBegin : childrenStart(restBegin, end);
         if (!emitter_.rawChunk(chunk, firstDef, firstValues_, texts_.data(), restBegin, restEnd, depth))
-            return fail(chunk.offset, kNoRawClasses);
+            return fail(chunk.offset, Fault::NoRawClasses);
         if (restEnd < end) frames_.push_back({restEnd, end, nullptr, depth + 1});
         return true;
     }
@@ -708,9 +716,10 @@ private:
         return end;
     }
 
-    bool fail(std::size_t offset, const char* message) {
+    bool fail(std::size_t offset, Fault fault) {
+        failure_.fault = fault;
         failure_.offset = offset;
-        failure_.message = message;
+        failure_.message = faultMessage(fault);
         return false;
     }
 

@@ -39,8 +39,10 @@ struct DecompileOptions {
 
 // Why a file was refused: what is wrong and at which byte of the file.
 struct DecompileFailure {
+    enum class Fault { None, SizeBelowSix, PastTheFile, PastTheParent, NoNul, NoRawClasses };
+    Fault fault = Fault::None;
     std::uint64_t offset = 0;
-    std::string message;
+    std::string message;  // the fault in words
 };
 
 class Decompiler {

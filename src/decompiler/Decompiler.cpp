@@ -965,6 +965,18 @@ private:
     TextOut& out_;
 };
 
+// Walks the file and writes what it finds behind the text in `out`, with
+// the emitter that makeEmitter(vocabulary, writer) gives.
+template <class MakeEmitter>
+bool walkInto(const CompilerContext& context, bool salvage, DecompileFailure& failure, const std::uint8_t* data,
+              std::size_t length, std::string& out, MakeEmitter&& makeEmitter) {
+    const Vocabulary vocabulary(context);
+    TextOut writer(out, 2 * length);
+    auto emitter = makeEmitter(vocabulary, writer);
+    Walk walk(data, length, vocabulary, emitter, salvage, context.maxChunkDepth, failure);
+    return walk.run();
+}
+
 }  // namespace
 
 Decompiler::Decompiler() = default;
@@ -990,29 +1002,21 @@ bool Decompiler::loadVocabulary() {
 
 bool Decompiler::decompile(const std::uint8_t* data, std::size_t length, std::string& text) {
     if (!context_ && !loadVocabulary()) return false;
-    const Vocabulary vocabulary(*context_);
     // One buffer: the head, then the body as it is written.
     std::string out = head_;
-    {
-        TextOut writer(out, 2 * length);
-        TextEmitter emitter(data, vocabulary, writer);
-        Walk walk(data, length, vocabulary, emitter, options.salvage, context_->maxChunkDepth, failure_);
-        if (!walk.run()) return false;
-    }
+    if (!walkInto(*context_, options.salvage, failure_, data, length, out,
+                  [&](const Vocabulary& vocabulary, TextOut& writer) { return TextEmitter(data, vocabulary, writer); }))
+        return false;
     text = std::move(out);
     return true;
 }
 
 bool Decompiler::tree(const std::uint8_t* data, std::size_t length, std::string& text) {
     if (!context_ && !loadVocabulary()) return false;
-    const Vocabulary vocabulary(*context_);
     std::string body;
-    {
-        TextOut writer(body, 2 * length);
-        TreeEmitter emitter(data, writer);
-        Walk walk(data, length, vocabulary, emitter, options.salvage, context_->maxChunkDepth, failure_);
-        if (!walk.run()) return false;
-    }
+    if (!walkInto(*context_, options.salvage, failure_, data, length, body,
+                  [&](const Vocabulary&, TextOut& writer) { return TreeEmitter(data, writer); }))
+        return false;
     text = std::move(body);
     return true;
 }

@@ -9,11 +9,9 @@ namespace vst {
 namespace {
 
 bool isSeparator(char ch) {
-#ifdef _WIN32
-    return ch == '/' || ch == '\\';
-#else
-    return ch == '/';
-#endif
+    for (const char* separator = platform::kPathSeparators; *separator; ++separator)
+        if (ch == *separator) return true;
+    return false;
 }
 
 }  // namespace

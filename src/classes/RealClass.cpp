@@ -86,6 +86,10 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 // without digits) is left to convertToken.
 bool readPlainDecimal(const char* begin, const char*& end, double& value) {
     constexpr std::uint64_t kLargestExact = std::uint64_t{1} << 53;
+    // The exponent adds at most 9999 to the scale: a scale this far below
+    // -22 stays below it, so the count of fraction digits stops here rather
+    // than overflowing on a token of billions of them.
+    constexpr std::int32_t kLowestScale = -20000;
     const char* p = begin;
     const bool negative = *p == '-';
     if (negative) ++p;
@@ -103,7 +107,7 @@ bool readPlainDecimal(const char* begin, const char*& end, double& value) {
         for (++p; *p >= '0' && *p <= '9'; ++p) {
             anyDigit = true;
             digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-            --scale;
+            if (scale > kLowestScale) --scale;
             if (digits > kLargestExact) exact = false;
             if (!exact) digits = kLargestExact;
         }

@@ -3,19 +3,18 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "compiler/SourceCursor.h"
-
 #include "compiler/Messages.h"
+#include "compiler/SourceCursor.h"
 
 namespace vst {
 
 class ChunkDef;
 class ChunkParam;
 class CompilerContext;
-class SourceCursor;
 
 // param -> [name ws] '=' value: reads whitespace, then the parameter's name
 // (ignoring ASCII case), whitespace and "=", or a bare "=". On success the

@@ -15,7 +15,7 @@ root=$PWD
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(compile module roundtrip stream objects)
+[ ${#targets[@]} -eq 0 ] && targets=(compile module roundtrip stream objects decompile)
 jobs=${FUZZ_JOBS:-2}
 build=build/fuzz
 

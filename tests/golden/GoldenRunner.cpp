@@ -368,6 +368,22 @@ std::vector<std::string> compilerCommand(const std::vector<std::string>& args) {
     return command;
 }
 
+// Runs the compiler under test with the arguments. A compiler run through
+// another program (wine, for a Windows build) now and then fails to start on
+// a loaded machine: the emulator exits with 1 and prints nothing, an exit
+// code vst_c never uses. Such a run has not begun, so it is tried again, at
+// most twice; a compiler run directly is never tried again.
+RunResult runCompiler(const std::vector<std::string>& args, const fs::path& dir,
+                      const fs::path& input = fs::path()) {
+    const bool emulated = std::getenv("VST_GOLDEN_COMPILER") != nullptr;
+    RunResult result = runProgram(compilerCommand(args), dir, input);
+    for (int retry = 0; emulated && retry < 2 && result.exited && result.exitCode == 1 && result.out.empty() &&
+                        result.err.empty();
+         ++retry)
+        result = runProgram(compilerCommand(args), dir, input);
+    return result;
+}
+
 // ---------------------------------------------------------------------------
 // Case files
 
@@ -688,7 +704,7 @@ TEST_P(GoldenCaseTest, Run) {
         ASSERT_TRUE(writeFile(dir.path() / file.name, file.bytes)) << "cannot write " << file.name;
 
     for (const auto& args : c.setup) {
-        const RunResult setup = runProgram(compilerCommand(args), dir.path());
+        const RunResult setup = runCompiler(args, dir.path());
         std::string line;
         for (const auto& arg : args) line += " " + arg;
         ASSERT_TRUE(setup.started && setup.exited && setup.exitCode == 0)
@@ -704,7 +720,7 @@ TEST_P(GoldenCaseTest, Run) {
         input = inputDir.path() / "stdin";
         ASSERT_TRUE(writeFile(input, *c.stdinBytes));
     }
-    const RunResult run = runProgram(compilerCommand(c.args), dir.path(), input);
+    const RunResult run = runCompiler(c.args, dir.path(), input);
     ASSERT_TRUE(run.started) << "cannot start " << compilerPrefix()[0];
     ASSERT_FALSE(run.timedOut) << run.describe();
     ASSERT_TRUE(run.exited) << run.describe();
@@ -774,7 +790,7 @@ protected:
     fs::path path(const std::string& name) const { return dir_.path() / name; }
 
     RunResult compile(const std::string& destination) {
-        return runProgram(compilerCommand({"c", "source.vst", destination}), dir_.path());
+        return runCompiler({"c", "source.vst", destination}, dir_.path());
     }
 
     std::string contents(const std::string& name) const {

@@ -57,7 +57,9 @@ cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH=
 cmake --build build/win -j "$jobs"
 
 echo "== unit tests under wine"
-ctest --test-dir build/win -j "$jobs" --output-on-failure --timeout 600
+# A test that fails is run once more: wine on a loaded machine now and then
+# fails to start a program. The same tests run natively without a second go.
+ctest --test-dir build/win -j "$jobs" --output-on-failure --timeout 600 --repeat until-pass:2
 
 echo "== golden cases against the Windows compiler"
 [ -f "$native/CMakeCache.txt" ] || cmake -S . -B "$native" -DVST_WARNINGS_AS_ERRORS=ON >/dev/null

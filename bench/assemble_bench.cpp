@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "chunks/TBWriteStream.h"
+#include "objects/TBWriteStream.h"
 #include "platform/Platform.h"
 
 namespace {

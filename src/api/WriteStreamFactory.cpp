@@ -2,7 +2,7 @@
 // reference, and the function that frees a finished block.
 #include "vst_c/Stream.h"
 
-#include "chunks/TBWriteStream.h"
+#include "objects/TBWriteStream.h"
 #include "platform/Platform.h"
 
 namespace vst {

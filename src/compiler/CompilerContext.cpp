@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "chunks/TBWriteStream.h"
+#include "objects/TBWriteStream.h"
 #include "classes/ClassRegistry.h"
 #include "classes/IntClass.h"
 #include "classes/LPDataClass.h"

@@ -19,7 +19,7 @@
 
 #include "chunks/LittleEndian.h"
 #include "chunks/NodeKinds.h"
-#include "chunks/TBWriteStream.h"
+#include "objects/TBWriteStream.h"
 #include "objects/HostObject.h"
 #include "objects/ReferenceTable.h"
 

@@ -11,7 +11,7 @@
 
 #include "FuzzInput.h"
 #include "FuzzSupport.h"
-#include "chunks/TBWriteStream.h"
+#include "objects/TBWriteStream.h"
 #include "objects/TestHost.h"
 #include "platform/Platform.h"
 

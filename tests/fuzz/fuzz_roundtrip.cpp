@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "chunks/TBWriteStream.h"
+#include "objects/TBWriteStream.h"
 #include "classes/AliasClass.h"
 #include "classes/ArrayClass.h"
 #include "classes/ClassRegistry.h"

@@ -13,7 +13,7 @@
 
 #include "FuzzInput.h"
 #include "FuzzSupport.h"
-#include "chunks/TBWriteStream.h"
+#include "objects/TBWriteStream.h"
 #include "platform/Platform.h"
 #include "syntax/ModuleBytes.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "TestOwner.h"
-#include "chunks/TBWriteStream.h"
+#include "objects/TBWriteStream.h"
 
 namespace vst {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "chunks/StreamOwner.h"
-#include "chunks/TBWriteStream.h"
+#include "objects/TBWriteStream.h"
 #include "objects/HostObject.h"
 #include "platform/Platform.h"
 

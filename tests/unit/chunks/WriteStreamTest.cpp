@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TestOwner.h"
-#include "chunks/TBWriteStream.h"
+#include "objects/TBWriteStream.h"
 #include "objects/ReferenceTable.h"
 
 namespace vst {

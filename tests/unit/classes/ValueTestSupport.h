@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chunks/TBWriteStream.h"
+#include "objects/TBWriteStream.h"
 #include "classes/ValueClass.h"
 #include "compiler/SourceCursor.h"
 #include "platform/Platform.h"

@@ -16,7 +16,7 @@
 #include <functional>
 #include <vector>
 
-#include "chunks/TBWriteStream.h"
+#include "objects/TBWriteStream.h"
 #include "objects/HostObject.h"
 #include "objects/TestHost.h"
 #include "platform/Platform.h"

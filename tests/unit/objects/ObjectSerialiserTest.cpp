@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "chunks/TBWriteStream.h"
+#include "objects/TBWriteStream.h"
 #include "objects/HostObject.h"
 #include "objects/ReferenceTable.h"
 #include "objects/TestHost.h"

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "chunks/TBWriteStream.h"
+#include "objects/TBWriteStream.h"
 #include "objects/HostObject.h"
 #include "objects/ReferenceTable.h"
 #include "objects/TestHost.h"

@@ -1,4 +1,4 @@
-#include "chunks/TBWriteStream.h"
+#include "objects/TBWriteStream.h"
 
 #include <cstddef>
 #include <cstring>

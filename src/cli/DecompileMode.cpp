@@ -1,3 +1,4 @@
+// The decompile mode of the command line: see DecompileMode.h.
 #include "cli/DecompileMode.h"
 
 #include <cstdint>
@@ -5,7 +6,7 @@
 #include <string>
 
 #include "chunks/LittleEndian.h"
-#include "cli/FrontEnd.h"
+#include "cli/ExitCodes.h"
 #include "decompiler/Decompiler.h"
 
 namespace vst {

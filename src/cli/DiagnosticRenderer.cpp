@@ -1,3 +1,4 @@
+// Rendering of diagnostics for a person: see DiagnosticRenderer.h.
 #include "cli/DiagnosticRenderer.h"
 
 namespace vst {

@@ -1,3 +1,4 @@
+// The front end of vst_c: see FrontEnd.h.
 #include "cli/FrontEnd.h"
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "cli/CommandLine.h"
 #include "cli/DecompileMode.h"
 #include "cli/DiagnosticRenderer.h"
+#include "cli/OutputFile.h"
 #include "compiler/CompilerContext.h"
 #include "platform/Platform.h"
 #include "platform/WholeFile.h"
@@ -126,100 +128,6 @@ int showHelp() {
     return ExitOk;
 }
 
-// CannotWrite: an existing file keeps its old contents; CannotWriteNew: no
-// file is left where there was none; CannotWriteInPlace: a destination
-// written directly (a device, a pipe, standard output) failed part way.
-enum class WriteResult { Ok, CannotOpen, CannotWrite, CannotWriteNew, CannotWriteInPlace };
-
-// File names longer than this get a short temporary name (file systems
-// allow 255 bytes; the usual suffix adds ".tmp" and the process id).
-constexpr std::size_t kLongFileName = 200;
-
-// Writes straight into a destination that is not a regular file (a device,
-// a pipe): there is nothing to keep and nothing that could be replaced.
-WriteResult writeInPlace(const char* path, const std::uint8_t* data, std::uint32_t length) {
-    platform::File file = platform::File::createAlways(path);
-    if (!file.valid()) return WriteResult::CannotOpen;
-    if (!file.writeAll(data, length)) return WriteResult::CannotWriteInPlace;
-    if (!file.close()) return WriteResult::CannotWriteInPlace;
-    return WriteResult::Ok;
-}
-
-// Creates a new file beside `path` for the output. The usual name is
-// <dest>.tmp<pid>; should a file of that name be left over from an earlier
-// run, a numbered variant is tried instead.
-platform::File createTemporary(const std::string& path, std::string& tempName) {
-    // A file name near the length limit leaves no room for the suffix; such
-    // a destination gets a short temporary name in its directory instead.
-    const std::string pid = std::to_string(platform::processId());
-    const std::size_t slash = path.find_last_of(platform::kPathSeparators);
-    const std::size_t nameLength = slash == std::string::npos ? path.size() : path.size() - slash - 1;
-    const std::string base = nameLength > kLongFileName
-                                 ? path.substr(0, slash == std::string::npos ? 0 : slash + 1) +
-                                       ".vst_c.tmp" + pid
-                                 : path + ".tmp" + pid;
-    constexpr int kAttempts = 100;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        tempName = attempt == 0 ? base : base + "." + std::to_string(attempt);
-        platform::File file = platform::File::createNew(tempName.c_str());
-        if (file.valid()) return file;
-        // Any reason other than a name that is taken will not go away.
-        if (platform::pathKind(tempName.c_str()) == platform::PathKind::Missing) break;
-    }
-    tempName.clear();
-    return platform::File();
-}
-
-// Writes a regular (or not yet existing) destination so that it is either
-// replaced whole or left as it was: the bytes go to a temporary file beside
-// it, which is renamed over the destination only once everything is on disk.
-WriteResult writeReplacing(const char* path, bool exists, const std::uint8_t* data,
-                           std::uint32_t length) {
-    // Replacing by rename would succeed even where the file itself may not
-    // be written; such a destination is refused as it would be when opened.
-    if (exists && !platform::isWritable(path)) return WriteResult::CannotOpen;
-
-    std::string tempName;
-    platform::File file = createTemporary(path, tempName);
-    if (!file.valid()) return WriteResult::CannotOpen;
-    // The replacement keeps the access rights of the file it replaces; a
-    // new destination has those of any newly created file. Filesystems that
-    // cannot change them still get their output.
-    if (exists) platform::copyPermissions(path, tempName.c_str());
-
-    const bool written = file.writeAll(data, length) && file.flushToDisk();
-    const bool closed = file.close();
-    if (!written || !closed) {
-        platform::removeFile(tempName.c_str());
-        return exists ? WriteResult::CannotWrite : WriteResult::CannotWriteNew;
-    }
-    if (!platform::replaceFile(tempName.c_str(), path)) {
-        platform::removeFile(tempName.c_str());
-        // The bytes were written; a new file that the rename cannot make has
-        // a name that cannot be created (too long, say).
-        return exists ? WriteResult::CannotWrite : WriteResult::CannotOpen;
-    }
-    return WriteResult::Ok;
-}
-
-WriteResult writeDestination(const char* destination, const std::uint8_t* data,
-                             std::uint32_t length) {
-    if (destination[0] == '\0') return WriteResult::CannotOpen;
-    // A symbolic link is written through: the file it names is replaced,
-    // and the link stays.
-    const std::string target = platform::linkTarget(destination);
-    const char* path = target.c_str();
-    switch (platform::pathKind(path)) {
-        case platform::PathKind::Other:
-            return writeInPlace(path, data, length);
-        case platform::PathKind::RegularFile:
-            return writeReplacing(path, true, data, length);
-        case platform::PathKind::Missing:
-            break;
-    }
-    return writeReplacing(path, false, data, length);
-}
-
 // Reads all of standard input as a source, with the NUL behind it.
 platform::ReadStatus readStandardInput(platform::FileBytes& out) {
     std::vector<char> bytes;
@@ -236,13 +144,6 @@ platform::ReadStatus readStandardInput(platform::FileBytes& out) {
     out.data[bytes.size()] = '\0';
     out.size = static_cast<std::uint32_t>(bytes.size());
     return platform::ReadStatus::Ok;
-}
-
-WriteResult writeStandardOutput(const std::uint8_t* data, std::uint32_t length) {
-    platform::useBinaryMode(stdout);  // no line-end translation of the chunks
-    if (length > 0 && std::fwrite(data, 1, length, stdout) != length) return WriteResult::CannotWriteInPlace;
-    if (std::fflush(stdout) != 0) return WriteResult::CannotWriteInPlace;
-    return WriteResult::Ok;
 }
 
 bool isStandardStream(const char* path) { return std::strcmp(path, "-") == 0; }
@@ -305,10 +206,10 @@ bool writeDependencies(const std::string& path, const char* destination, const c
     if (source) prerequisites.emplace_back(source);
     prerequisites.insert(prerequisites.end(), modules.begin(), modules.end());
     const std::string rule = dependencyRule(destination, prerequisites);
-    platform::File file = platform::File::createAlways(path.c_str());
-    if (!file.valid()) return false;
-    const bool written = file.writeAll(rule.data(), static_cast<std::uint32_t>(rule.size()));
-    return file.close() && written;
+    // Like the destination, the rule is replaced whole or not at all: a
+    // build tool never reads half a rule.
+    return rule.size() <= 0xFFFFFFFFu &&
+           writeOutputFile(path.c_str(), rule.data(), static_cast<std::uint32_t>(rule.size())) == WriteResult::Ok;
 }
 
 // Writes the output to the destination, or to standard output for "-".
@@ -316,7 +217,7 @@ int writeOutput(const char* destinationPath, const std::uint8_t* start, std::uin
                 const FrontEndReports& reports) {
     const bool standard = isStandardStream(destinationPath);
     switch (standard ? writeStandardOutput(start, length)
-                     : writeDestination(destinationPath, start, length)) {
+                     : writeOutputFile(destinationPath, start, length)) {
         case WriteResult::CannotOpen:
             printBare("cant open dest file ");
             reports.error("cannot create the destination file", destinationPath);

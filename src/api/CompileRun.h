@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "compiler/Diagnostics.h"
+#include "compiler/CompileOptions.h"
 #include "vst_c/Compiler.h"
 
 namespace vst {

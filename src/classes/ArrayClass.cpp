@@ -2,7 +2,7 @@
 
 #include "classes/FormatDepthGuard.h"
 #include "classes/ValueRefusals.h"
-#include "compiler/SourceCursor.h"
+#include "text/SourceCursor.h"
 
 namespace vst {
 

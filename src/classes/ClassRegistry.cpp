@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "compiler/NameCompare.h"
+#include "text/NameCompare.h"
 
 namespace vst {
 

@@ -5,10 +5,10 @@
 #include "chunks/IWriteStream.h"
 #include "chunks/LittleEndian.h"
 #include "chunks/NodeKinds.h"
-#include "compiler/NameCompare.h"
-#include "compiler/Messages.h"
-#include "compiler/NearestName.h"
-#include "compiler/SourceCursor.h"
+#include "text/NameCompare.h"
+#include "text/MessageFormat.h"
+#include "text/NearestName.h"
+#include "text/SourceCursor.h"
 
 namespace vst {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "compiler/SourceCursor.h"
+#include "text/SourceCursor.h"
 
 namespace vst {
 

@@ -5,8 +5,8 @@
 
 #include "chunks/IWriteStream.h"
 #include "chunks/LittleEndian.h"
-#include "compiler/Messages.h"
-#include "compiler/SourceCursor.h"
+#include "text/MessageFormat.h"
+#include "text/SourceCursor.h"
 
 namespace vst {
 

@@ -4,10 +4,10 @@
 
 #include "classes/ClassRegistry.h"
 #include "compiler/CompilerContext.h"
-#include "compiler/NameCompare.h"
+#include "text/NameCompare.h"
 #include "classes/ValueRefusals.h"
-#include "compiler/NearestName.h"
-#include "compiler/SourceCursor.h"
+#include "text/NearestName.h"
+#include "text/SourceCursor.h"
 
 namespace vst {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "chunks/IWriteStream.h"
-#include "compiler/Messages.h"
-#include "compiler/SourceCursor.h"
+#include "text/MessageFormat.h"
+#include "text/SourceCursor.h"
 
 namespace vst {
 

@@ -1,7 +1,7 @@
 #include "classes/StructClass.h"
 
 #include "classes/ValueRefusals.h"
-#include "compiler/SourceCursor.h"
+#include "text/SourceCursor.h"
 
 namespace vst {
 

@@ -8,8 +8,8 @@
 #include "classes/FormatDepthGuard.h"
 #include "classes/TextBuffer.h"
 #include "classes/ValueClass.h"
-#include "compiler/ChunkDef.h"
-#include "compiler/SourceCursor.h"
+#include "classes/ChunkParam.h"
+#include "text/SourceCursor.h"
 
 namespace vst {
 

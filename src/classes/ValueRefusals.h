@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "compiler/Messages.h"
-#include "compiler/SourceCursor.h"
+#include "text/MessageFormat.h"
+#include "text/SourceCursor.h"
 
 namespace vst {
 

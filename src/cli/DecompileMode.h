@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/CommandLine.h"
-#include "compiler/Diagnostics.h"
+#include "text/Diagnostics.h"
 #include "platform/WholeFile.h"
 
 namespace vst {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "compiler/Diagnostics.h"
+#include "text/Diagnostics.h"
 
 namespace vst {
 

@@ -1,7 +1,7 @@
 #include "compiler/ChunkDictionary.h"
 
-#include "compiler/NameCompare.h"
-#include "compiler/SourceCursor.h"
+#include "text/NameCompare.h"
+#include "text/SourceCursor.h"
 
 namespace vst {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "compiler/Diagnostics.h"
+#include "compiler/CompileOptions.h"
 #include "compiler/ParseResult.h"
-#include "compiler/SourceCursor.h"
+#include "text/SourceCursor.h"
 
 namespace vst {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "compiler/Messages.h"
-#include "compiler/SourceCursor.h"
+#include "text/SourceCursor.h"
 
 namespace vst {
 
@@ -51,6 +51,15 @@ bool checkNext(CompilerContext& context, SourceCursor& cursor, char ch, Msg msg,
 // diagnostic built from `msg` and `args`.
 void reportRefusedValue(CompilerContext& context, Msg msg, const char* valueStart,
                         std::initializer_list<std::string_view> args);
+
+// "chunk 'CPARAM'", or "directive '!loadsyntax'".
+std::string defName(const ChunkDef& def);
+// The note listing what `def` takes: "chunk 'CHUNK_SYNTAX' takes: Id
+// (ushort), Name (str)" (the first dozen parameters).
+std::string paramListNote(const ChunkDef& def);
+// The note to quote the value [start, end) of `param` that seems cut off;
+// empty when its class takes no quoted text or the value does not look cut.
+std::string quoteHintFor(const ChunkParam* param, const char* start, const char* end);
 
 // The report of a failed checkNext, out of line.
 void reportExpected(CompilerContext& context, const char* at, Msg msg,

@@ -23,9 +23,9 @@
 #include "classes/StructClass.h"
 #include "compiler/ChunkDictionary.h"
 #include "compiler/CompilerContext.h"
-#include "compiler/NameCompare.h"
+#include "text/NameCompare.h"
 #include "compiler/RawDirective.h"
-#include "compiler/SourceCursor.h"
+#include "text/SourceCursor.h"
 #include "decompiler/ValueExtent.h"
 
 namespace vst {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/Diagnostics.h"
+#include "compiler/CompileOptions.h"
 
 namespace vst {
 

@@ -13,7 +13,7 @@
 #include "classes/RealClass.h"
 #include "classes/StrClass.h"
 #include "classes/StructClass.h"
-#include "compiler/SourceCursor.h"
+#include "text/SourceCursor.h"
 
 namespace vst {
 

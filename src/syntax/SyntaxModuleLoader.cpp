@@ -13,9 +13,9 @@
 #include "compiler/ChunkDef.h"
 #include "compiler/ChunkDictionary.h"
 #include "compiler/CompilerContext.h"
-#include "compiler/Messages.h"
-#include "compiler/NearestName.h"
-#include "compiler/SourceCursor.h"
+#include "text/MessageFormat.h"
+#include "text/NearestName.h"
+#include "text/SourceCursor.h"
 #include "platform/WholeFile.h"
 #include "syntax/ModuleSearch.h"
 

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "compiler/Diagnostics.h"
+#include "text/Diagnostics.h"
 #include "platform/Platform.h"
 #include "syntax/ChunkReader.h"
 #include "syntax/LoaderMessages.h"

@@ -18,7 +18,7 @@
 #include "classes/RealClass.h"
 #include "classes/StrClass.h"
 #include "classes/StructClass.h"
-#include "compiler/ChunkDef.h"
+#include "classes/ChunkParam.h"
 
 namespace vst::fuzz {
 

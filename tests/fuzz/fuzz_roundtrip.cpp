@@ -25,7 +25,7 @@
 #include "classes/StrClass.h"
 #include "classes/StructClass.h"
 #include "compiler/ChunkDef.h"
-#include "compiler/SourceCursor.h"
+#include "text/SourceCursor.h"
 #include "platform/Platform.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "classes/ClassRegistry.h"
 #include "classes/IntClass.h"
 #include "classes/StructClass.h"
-#include "compiler/ChunkDef.h"
+#include "classes/ChunkParam.h"
 
 namespace vst {
 namespace {

@@ -16,7 +16,7 @@
 #include "classes/RealClass.h"
 #include "classes/StrClass.h"
 #include "classes/StructClass.h"
-#include "compiler/ChunkDef.h"
+#include "classes/ChunkParam.h"
 #include "compiler/CompilerContext.h"
 
 namespace vst {

@@ -11,7 +11,7 @@
 
 #include "objects/TBWriteStream.h"
 #include "classes/ValueClass.h"
-#include "compiler/SourceCursor.h"
+#include "text/SourceCursor.h"
 #include "platform/Platform.h"
 
 namespace vst::test {

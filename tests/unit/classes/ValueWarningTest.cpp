@@ -10,7 +10,7 @@
 #include "classes/IntClass.h"
 #include "classes/LPDataClass.h"
 #include "classes/RealClass.h"
-#include "compiler/SourceCursor.h"
+#include "text/SourceCursor.h"
 #include "ValueTestSupport.h"
 
 namespace vst::test {

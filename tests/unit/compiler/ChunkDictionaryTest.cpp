@@ -8,7 +8,7 @@
 #include "compiler/ChunkDef.h"
 #include "compiler/CompilerContext.h"
 #include "compiler/ParseResult.h"
-#include "compiler/SourceCursor.h"
+#include "text/SourceCursor.h"
 
 namespace vst {
 namespace {

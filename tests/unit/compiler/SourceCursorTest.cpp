@@ -1,4 +1,4 @@
-#include "compiler/SourceCursor.h"
+#include "text/SourceCursor.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "compiler/NameCompare.h"
+#include "text/NameCompare.h"
 
 namespace vst {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "compiler/NameCompare.h"
+#include "text/NameCompare.h"
 
 namespace vst {
 

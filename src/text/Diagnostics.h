@@ -1,8 +1,7 @@
 // What a compilation tells a person about its input — errors, warnings and
-// the notes that go with them, each with the place it concerns — and the
-// options that one compilation runs with. The compiler hands every
-// diagnostic to a sink; the command line renders them on standard error,
-// a host application receives them through its own sink.
+// the notes that go with them, each with the place it concerns. The
+// compiler hands every diagnostic to a sink; the command line renders them
+// on standard error, a host application receives them through its own sink.
 #pragma once
 
 #include <cstdint>
@@ -47,20 +46,6 @@ class DiagnosticSink {
 public:
     virtual ~DiagnosticSink() = default;
     virtual void report(const Diagnostic& diagnostic) = 0;
-};
-
-struct CompileOptions {
-    // The source as it was named ("-" for standard input): it names the
-    // source in diagnostics, and its directory is searched for modules.
-    std::string sourceName;
-    // Further directories searched for modules, in order (-I).
-    std::vector<std::string> searchDirs;
-    // Every warning becomes an error.
-    bool strict = false;
-    // Warnings are reported (false: -w silences them).
-    bool warnings = true;
-    // Where diagnostics go; none: only the standard-output lines are printed.
-    DiagnosticSink* sink = nullptr;
 };
 
 }  // namespace vst

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/NearestName.h"
+#include "text/NearestName.h"
 
 namespace vst {
 namespace {

@@ -1,0 +1,191 @@
+// Reading what stands before a parameter's value, and the reports that the
+// chunk parser and the directives share.
+#include "compiler/ParamIntro.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "classes/AliasClass.h"
+#include "classes/StrClass.h"
+#include "classes/ValueClass.h"
+#include "compiler/ChunkDef.h"
+#include "compiler/CompilerContext.h"
+#include "text/NameCompare.h"
+#include "text/NearestName.h"
+
+namespace vst {
+
+namespace {
+
+// The standard-output line of `msg` at the cursor, and `message` with its
+// notes at `at` for the sink.
+void reportMessage(CompilerContext& context, Msg msg, const char* at, std::string message,
+                   const std::vector<Note>& notes) {
+    Diagnostic d = context.diagnosticAt(Severity::Error, at, std::move(message));
+    for (const Note& note : notes)
+        if (!note.text.empty()) context.addNote(d, note.at, note.text);
+    context.reportError(messageText(msg).line, std::move(d));
+}
+
+}  // namespace
+
+void reportAt(CompilerContext& context, Msg msg, const char* at,
+              std::initializer_list<std::string_view> args, std::vector<Note> notes) {
+    reportMessage(context, msg, at, formatMessage(messageText(msg).human, args), notes);
+}
+
+void reportExpected(CompilerContext& context, const char* at, Msg msg,
+                    std::initializer_list<std::string_view> args, std::vector<Note> notes) {
+    const std::string found = describeFound(at);
+    std::vector<std::string_view> all(args);
+    all.push_back(found);
+    reportMessage(context, msg, at, formatMessage(messageText(msg).human, all.data(), all.size()),
+                  notes);
+}
+
+bool checkNext(CompilerContext& context, SourceCursor& cursor, char ch, Msg msg,
+               std::initializer_list<std::string_view> args) {
+    return checkNext(context, cursor, ch, msg, args, [] { return std::vector<Note>(); });
+}
+
+void reportRefusedValue(CompilerContext& context, Msg msg, const char* valueStart,
+                        std::initializer_list<std::string_view> args) {
+    Diagnostic reason;
+    if (!context.takeRefusal(reason)) {
+        const char* at = valueStart;
+        while (isWhitespace(*at)) ++at;
+        reason = context.diagnosticAt(Severity::Error, at, formatMessage(messageText(msg).human, args));
+    }
+    context.reportError(messageText(msg).line, std::move(reason));
+}
+
+// "chunk 'CPARAM'", or "directive '!loadsyntax'".
+std::string defName(const ChunkDef& def) {
+    return (def.name[0] == '!' ? "directive '" : "chunk '") + def.name + "'";
+}
+
+// "chunk 'CHUNK_SYNTAX' takes: Id (ushort), Name (str)".
+std::string paramListNote(const ChunkDef& def) {
+    std::string text = defName(def) + " takes";
+    const ChunkParam* param = def.firstParam();
+    if (!param) return text + " no parameters";
+    text += ":";
+    constexpr int kListed = 12;
+    int listed = 0;
+    for (const char* separator = " "; param; param = param->next.get(), separator = ", ") {
+        if (listed++ == kListed) return text + ", ...";
+        text += separator + param->name;
+        if (param->valueClass) text += std::string(" (") + param->valueClass->name() + ")";
+    }
+    return text;
+}
+
+namespace {
+
+// Whether quotes can make a text with a blank or a '/' one value of the
+// class: only str takes them, under its own name or another. A number or a
+// name cut off at a blank stays wrong quoted, so it gets no such note.
+bool takesQuotedText(const ValueClass* valueClass) {
+    return dynamic_cast<const StrClass*>(unaliased(valueClass)) != nullptr;
+}
+
+}  // namespace
+
+// The note to quote the value [start, end) of `param` that seems cut off.
+std::string quoteHintFor(const ChunkParam* param, const char* start, const char* end) {
+    return param && takesQuotedText(param->valueClass) ? quoteHint(start, end) : std::string();
+}
+
+namespace {
+
+// The name found where `expected` was due is wrong: tells whether it is a
+// parameter out of order or given twice, or else the nearest names.
+void reportWrongParam(CompilerContext& context, const ChunkDef& def, const ChunkParam& expected,
+                      const char* name, std::uint32_t length, const char* previousValue,
+                      const char* previousEnd) {
+    bool before = true;  // the parameters walked so far come before `expected`
+    for (const ChunkParam* p = def.firstParam(); p; p = p->next.get()) {
+        if (p == &expected) {
+            before = false;
+            continue;
+        }
+        if (length == 0 || !sameName(p->name, name, length)) continue;
+        if (before)
+            reportAt(context, Msg::ParamTwice, name, {p->name, defName(def)}, {{nullptr, paramListNote(def)}});
+        else
+            reportAt(context, Msg::ParamOutOfOrder, name, {p->name, defName(def), expected.name},
+                     {{nullptr, paramListNote(def)}});
+        return;
+    }
+
+    const std::string found = describeFound(name);
+    NearestNames nearest(std::string_view(name, length));
+    for (const ChunkParam* p = def.firstParam(); p; p = p->next.get()) nearest.consider(p->name);
+    std::string suggestion = nearest.question();
+
+    // The value before may have been cut off at a '/' or a blank: then the
+    // rest of it stands here. A name followed by '=' is a parameter, though.
+    std::string hint;
+    const char* after = name + length;
+    while (isWhitespace(*after)) ++after;
+    const ChunkParam* previous = nullptr;
+    for (const ChunkParam* p = def.firstParam(); p && p != &expected; p = p->next.get()) previous = p;
+    if (*after != '=') hint = quoteHintFor(previous, previousValue, previousEnd);
+    reportAt(context, Msg::InvalidParam, name, {expected.name, defName(def), found},
+             {{nullptr, suggestion}, {nullptr, hint}, {nullptr, paramListNote(def)}});
+}
+
+// readParamIntro for a head that is not the plain "ws [name ws] '='" with a
+// value behind it: reads it again from the start and reports what is wrong.
+bool readParamIntroReporting(CompilerContext& context, SourceCursor& cursor, const ChunkDef& def,
+                             const ChunkParam& param, const char* previousValue) {
+    const char* previousEnd = cursor.pos;
+    cursor.skipWhitespace();
+    if (cursor.peek() == '>' || cursor.atEnd()) {
+        reportAt(context, Msg::NotEnoughParams, cursor.pos,
+                 {defName(def), param.name, describeFound(cursor.pos)}, {{nullptr, paramListNote(def)}});
+        return false;
+    }
+    if (!cursor.testNext('=')) {
+        const char* name = cursor.pos;
+        // The name is matched as it is read, so a right name is passed over
+        // once; only a wrong one is scanned again, for the report.
+        if (!nameStandsAt(param.name, name)) {
+            const std::uint32_t length = cursor.scanName();
+            reportWrongParam(context, def, param, name, length, previousValue, previousEnd);
+            return false;
+        }
+        cursor.pos = name + param.name.size();
+        cursor.skipWhitespace();
+        if (!checkNext(context, cursor, '=', Msg::EqualsExpected, {param.name})) return false;
+    }
+    if (cursor.atEnd()) {
+        reportAt(context, Msg::ValueMissingAtEnd, cursor.pos, {param.name});
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// param -> [name ws] '=' value    (up to the value)
+bool readParamIntro(CompilerContext& context, SourceCursor& cursor, const ChunkDef& def,
+                    const ChunkParam& param, const char* previousValue) {
+    // The plain head is read here without anything a report would need;
+    // every other one is read again by readParamIntroReporting.
+    const char* p = cursor.pos;
+    while (isWhitespace(*p)) ++p;
+    if (*p != '=') {
+        if (!nameStandsAt(param.name, p))
+            return readParamIntroReporting(context, cursor, def, param, previousValue);
+        p += param.name.size();
+        while (isWhitespace(*p)) ++p;
+        if (*p != '=') return readParamIntroReporting(context, cursor, def, param, previousValue);
+    }
+    if (p[1] == '\0') return readParamIntroReporting(context, cursor, def, param, previousValue);
+    cursor.pos = p + 1;
+    return true;
+}
+
+}  // namespace vst

@@ -4,8 +4,13 @@ namespace vst {
 
 AliasClass::AliasClass(const char* name, ValueClass* target)
     : target(target), className(name ? name : ""), handler_(target) {
-    // An alias's own handler is already the end of its chain.
-    if (auto* alias = dynamic_cast<AliasClass*>(target)) handler_ = alias->handler_;
+    // The chain is short in practice (an alias of an alias names a class
+    // that existed before it) but followed in a loop all the same.
+    while (handler_) {
+        const ValueLayout layout = handler_->layout();
+        if (layout.kind != ValueLayout::Kind::Alias) break;
+        handler_ = layout.target;
+    }
 }
 
 int AliasClass::parse(SourceCursor& cursor, IWriteStream& stream) {
@@ -18,9 +23,20 @@ int AliasClass::format(const std::uint8_t*& readPos, const char*& text) {
 
 const ValueClass* unaliased(const ValueClass* valueClass) {
     // An alias can only name a class that existed before it, so the chain
-    // ends; it is short in practice but followed in a loop all the same.
-    while (const auto* alias = dynamic_cast<const AliasClass*>(valueClass)) valueClass = alias->target;
+    // ends.
+    while (valueClass) {
+        const ValueLayout layout = valueClass->layout();
+        if (layout.kind != ValueLayout::Kind::Alias) break;
+        valueClass = layout.target;
+    }
     return valueClass;
+}
+
+ValueLayout AliasClass::layout() const {
+    ValueLayout layout;
+    layout.kind = ValueLayout::Kind::Alias;
+    layout.target = target;
+    return layout;
 }
 
 }  // namespace vst

@@ -17,6 +17,7 @@ public:
     const char* name() const override { return className.c_str(); }
     int parse(SourceCursor& cursor, IWriteStream& stream) override;
     int format(const std::uint8_t*& readPos, const char*& text) override;
+    ValueLayout layout() const override;
 
     ValueClass* target;  // owned by the registry
     std::string className;

@@ -48,4 +48,15 @@ int ArrayClass::format(const std::uint8_t*& readPos, const char*& text) {
     return 1;
 }
 
+// As for a structure: the braces and commas read back, the elements'
+// class decides for the rest.
+ValueLayout ArrayClass::layout() const {
+    ValueLayout layout;
+    layout.kind = ValueLayout::Kind::Array;
+    layout.element = elementClass;
+    layout.count = count;
+    layout.readBack = ValueLayout::ReadBack::Always;
+    return layout;
+}
+
 }  // namespace vst

@@ -20,6 +20,7 @@ public:
     int parse(SourceCursor& cursor, IWriteStream& stream) override;
     // Gives "{e1,e2,...}" without blanks; "{}" for a count of 0 or less.
     int format(const std::uint8_t*& readPos, const char*& text) override;
+    ValueLayout layout() const override;
 
     ValueClass* elementClass;  // owned by the registry
     std::int32_t count;

@@ -131,4 +131,13 @@ int EnumClass::format(const std::uint8_t*& readPos, const char*& text) {
     return 1;
 }
 
+// A prefix of a later enumerator's name can take its text, so texts are
+// parsed back.
+ValueLayout EnumClass::layout() const {
+    ValueLayout layout;
+    layout.kind = ValueLayout::Kind::Enumeration;
+    layout.width = static_cast<std::uint32_t>(valueSize);
+    return layout;
+}
+
 }  // namespace vst

@@ -24,6 +24,7 @@ public:
     // reads back as that value (else simply the first with the value); fails
     // on a value that no enumerator has (readPos stays advanced).
     int format(const std::uint8_t*& readPos, const char*& text) override;
+    ValueLayout layout() const override;
     // Adds an enumerator behind the last one; duplicates are allowed.
     virtual void addEnumerator(const char* name, std::int32_t value);
 

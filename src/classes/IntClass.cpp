@@ -251,4 +251,16 @@ int IntClass::format(const std::uint8_t*& readPos, const char*& text) {
     return 1;
 }
 
+// Its width; a decimal text always gives back the value's bytes (format
+// writes the value within the class's range), a hexadecimal one is parsed.
+ValueLayout IntClass::layout() const {
+    ValueLayout layout;
+    layout.kind = ValueLayout::Kind::Fixed;
+    layout.width = static_cast<std::uint32_t>(size);
+    layout.integer = true;
+    layout.hexFormat = hexFormat != 0;
+    layout.readBack = hexFormat ? ValueLayout::ReadBack::Parse : ValueLayout::ReadBack::Always;
+    return layout;
+}
+
 }  // namespace vst

@@ -18,6 +18,7 @@ public:
     const char* name() const override { return className.c_str(); }
     int parse(SourceCursor& cursor, IWriteStream& stream) override;
     int format(const std::uint8_t*& readPos, const char*& text) override;
+    ValueLayout layout() const override;
 
     std::int8_t size;
     std::int32_t isSigned;

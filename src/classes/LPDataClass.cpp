@@ -81,4 +81,12 @@ int LPDataClass::format(const std::uint8_t*& readPos, const char*& text) {
     return 1;
 }
 
+// Two hexadecimal digits per byte read back.
+ValueLayout LPDataClass::layout() const {
+    ValueLayout layout;
+    layout.kind = ValueLayout::Kind::LPData;
+    layout.readBack = ValueLayout::ReadBack::Always;
+    return layout;
+}
+
 }  // namespace vst

@@ -20,6 +20,7 @@ public:
     int parse(SourceCursor& cursor, IWriteStream& stream) override;
     // Gives two lower-case hexadecimal digits per byte, high digit first.
     int format(const std::uint8_t*& readPos, const char*& text) override;
+    ValueLayout layout() const override;
 
     TextBuffer formatBuffer;
 };

@@ -68,4 +68,10 @@ std::string RawClass::unknownClassText(const std::string& name) const {
 
 int RawClass::format(const std::uint8_t*&, const char*&) { return 0; }
 
+ValueLayout RawClass::layout() const {
+    ValueLayout layout;
+    layout.kind = ValueLayout::Kind::Raw;
+    return layout;
+}
+
 }  // namespace vst

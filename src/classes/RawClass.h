@@ -24,6 +24,7 @@ public:
     // A raw value does not record its class, so it cannot be formatted:
     // always fails without moving readPos.
     int format(const std::uint8_t*& readPos, const char*& text) override;
+    ValueLayout layout() const override;
 
     CompilerContext& context;  // not owned; gives the class registry
 

@@ -469,4 +469,13 @@ int RealClass::format(const std::uint8_t*& readPos, const char*& text) {
     return 1;
 }
 
+// 4 or 8 bytes; format gives as many digits as reading the value back takes.
+ValueLayout RealClass::layout() const {
+    ValueLayout layout;
+    layout.kind = ValueLayout::Kind::Fixed;
+    layout.width = isDouble ? 8 : 4;
+    layout.readBack = ValueLayout::ReadBack::UnlessNan;
+    return layout;
+}
+
 }  // namespace vst

@@ -15,6 +15,7 @@ public:
     const char* name() const override { return isDouble ? "double" : "float"; }
     int parse(SourceCursor& cursor, IWriteStream& stream) override;
     int format(const std::uint8_t*& readPos, const char*& text) override;
+    ValueLayout layout() const override;
 
     char formatText[128];
     std::int32_t isDouble;

@@ -102,4 +102,13 @@ int StrClass::format(const std::uint8_t*& readPos, const char*& text) {
     return 1;
 }
 
+// Given bare when that reads back whole, else quoted with its quotes
+// doubled: every text reads back.
+ValueLayout StrClass::layout() const {
+    ValueLayout layout;
+    layout.kind = ValueLayout::Kind::String;
+    layout.readBack = ValueLayout::ReadBack::Always;
+    return layout;
+}
+
 }  // namespace vst

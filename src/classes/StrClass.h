@@ -16,6 +16,7 @@ public:
     const char* name() const override { return "str"; }
     int parse(SourceCursor& cursor, IWriteStream& stream) override;
     int format(const std::uint8_t*& readPos, const char*& text) override;
+    ValueLayout layout() const override;
 
     // Holds the text handed out by the last format, up to its NUL; reused
     // from call to call and only grown, so that more may stand behind it.

@@ -46,4 +46,14 @@ int StructClass::format(const std::uint8_t*& readPos, const char*& text) {
     return 1;
 }
 
+// The braces and commas read back; whether a whole value does depends on
+// the members' classes, which the reader asks in turn.
+ValueLayout StructClass::layout() const {
+    ValueLayout layout;
+    layout.kind = ValueLayout::Kind::Structure;
+    layout.firstMember = members.first();
+    layout.readBack = ValueLayout::ReadBack::Always;
+    return layout;
+}
+
 }  // namespace vst

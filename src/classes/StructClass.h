@@ -23,6 +23,7 @@ public:
     int parse(SourceCursor& cursor, IWriteStream& stream) override;
     // Gives "{v1,v2,...}" without blanks; "{}" without members.
     int format(const std::uint8_t*& readPos, const char*& text) override;
+    ValueLayout layout() const override;
     // Takes ownership of the member and links it behind the last one.
     virtual void addMember(ChunkParam* member);
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
-#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -14,13 +13,7 @@
 #include "chunks/IWriteStream.h"
 #include "classes/ClassRegistry.h"
 #include "classes/AliasClass.h"
-#include "classes/ArrayClass.h"
-#include "classes/IntClass.h"
-#include "classes/LPDataClass.h"
-#include "classes/RawClass.h"
-#include "classes/RealClass.h"
 #include "classes/StrClass.h"
-#include "classes/StructClass.h"
 #include "compiler/ChunkDictionary.h"
 #include "compiler/CompilerContext.h"
 #include "text/NameCompare.h"
@@ -124,7 +117,7 @@ private:
 // Whether a value's text must be parsed to tell that it gives back its
 // bytes, or whether it always does (but for a NaN, whose text "nan" no real
 // parses: a real's other texts hold no 'n').
-enum class ReadBack : std::uint8_t { Parse, Always, UnlessNan };
+using ReadBack = ValueLayout::ReadBack;
 
 // How the decompiler reads one parameter of a definition, found once per
 // decompilation.
@@ -205,14 +198,14 @@ public:
 
         const ChunkDef* raw = dictionary.lookup("!raw", 4);
         const ValueClass* rawClass = context.registry->findClass("raw");
-        rawWorks_ = dynamic_cast<const RawDirective*>(raw) &&
-                    dynamic_cast<const RawClass*>(unaliased(rawClass));
+        rawWorks_ = dynamic_cast<const RawDirective*>(raw) && rawClass &&
+                    unaliased(rawClass)->layout().kind == ValueLayout::Kind::Raw;
         u8_ = integerClass(1);
         u16_ = integerClass(2);
         u32_ = integerClass(4);
         for (ListNode* node = context.registry->head; node && !str_; node = node->next) {
             auto* cls = static_cast<ValueClass*>(node);
-            if (dynamic_cast<const StrClass*>(unaliased(cls)) && canStandInRaw(cls)) str_ = cls;
+            if (isString(cls) && canStandInRaw(cls)) str_ = cls;
         }
     }
 
@@ -265,13 +258,9 @@ private:
         return plan;
     }
     // Classes whose text for any value parses back to exactly its bytes, so
-    // that reading it back can be skipped: a string (given bare when that
-    // reads back whole, else quoted with its quotes doubled), LPData (two
-    // hexadecimal digits per byte), an integer in decimal (its value within
-    // the class's range), a real (its text has as many digits as reading it
-    // back takes), and structures and arrays of those (each value ends at a
-    // delimiter, the ',' or '}' that follows), nested only a few levels. Only these classes themselves qualify, not
-    // classes derived from them, which may read otherwise. Found once per
+    // that reading it back can be skipped, as each class describes itself,
+    // and structures and arrays of those (each value ends at a delimiter,
+    // the ',' or '}' that follows), nested only a few levels. Found once per
     // class; a class met again while it is being looked at contains itself.
     ReadBack readBackOf(const ValueClass* valueClass, int depth) { return readBackInfo(valueClass, depth).kind; }
     struct ReadBackInfo {
@@ -284,25 +273,15 @@ private:
         if (!cls || depth > kMaxNesting) return {};
         const auto [found, met] = readBacks_.emplace(cls, ReadBackInfo{});
         if (!met) return found->second;  // known, or being looked at
-        ReadBackInfo result;
-        const std::type_info& type = typeid(*cls);
-        if (type == typeid(StrClass) || type == typeid(LPDataClass)) {
-            result.kind = ReadBack::Always;
-        } else if (type == typeid(IntClass)) {
-            if (!dynamic_cast<const IntClass*>(cls)->hexFormat) result.kind = ReadBack::Always;
-        } else if (type == typeid(RealClass)) {
-            result.kind = ReadBack::UnlessNan;
-        } else if (type == typeid(StructClass) || type == typeid(ArrayClass)) {
+        const ValueLayout layout = cls->layout();
+        ReadBackInfo result{layout.readBack, 0};
+        if (layout.kind == ValueLayout::Kind::Structure || layout.kind == ValueLayout::Kind::Array) {
             std::vector<const ValueClass*> inner;
-            if (const auto* s = dynamic_cast<const StructClass*>(cls)) {
-                for (const ChunkParam* m = s->members.first(); m; m = m->next.get()) inner.push_back(m->valueClass);
-            } else {
-                const auto* a = dynamic_cast<const ArrayClass*>(cls);
-                if (a->count > 0) inner.push_back(a->elementClass);
-            }
-            result = {ReadBack::Always, 1};
-            for (const ValueClass* c : inner) {
-                const ReadBackInfo member = readBackInfo(c, depth + 1);
+            for (const ChunkParam* m = layout.firstMember; m; m = m->next.get()) inner.push_back(m->valueClass);
+            if (layout.kind == ValueLayout::Kind::Array && layout.count > 0) inner.push_back(layout.element);
+            if (result.kind != ReadBack::Parse) result.height = 1;
+            for (std::size_t i = 0; i < inner.size() && result.kind != ReadBack::Parse; ++i) {
+                const ReadBackInfo member = readBackInfo(inner[i], depth + 1);
                 if (member.kind == ReadBack::Parse || member.height >= kMaxNesting) {
                     result = {};
                     break;
@@ -357,9 +336,10 @@ private:
         return nullptr;
     }
     static bool isInteger(const ValueClass* cls, int width) {
-        const auto* integer = dynamic_cast<const IntClass*>(unaliased(cls));
-        return integer && integer->size == width;
+        const ValueLayout layout = unaliased(cls)->layout();
+        return layout.kind == ValueLayout::Kind::Fixed && layout.integer && layout.width == static_cast<std::uint32_t>(width);
     }
+    static bool isString(const ValueClass* cls) { return unaliased(cls)->layout().kind == ValueLayout::Kind::String; }
 
     const CompilerContext& context_;
     ValueShapes shapes_;

@@ -5,14 +5,8 @@
 
 #include "chunks/LittleEndian.h"
 #include "classes/AliasClass.h"
-#include "classes/ArrayClass.h"
-#include "classes/EnumClass.h"
-#include "classes/IntClass.h"
-#include "classes/LPDataClass.h"
-#include "classes/RawClass.h"
-#include "classes/RealClass.h"
-#include "classes/StrClass.h"
-#include "classes/StructClass.h"
+#include "classes/ChunkParam.h"
+#include "classes/ValueClass.h"
 #include "text/SourceCursor.h"
 
 namespace vst {
@@ -100,6 +94,17 @@ private:
 
 }  // namespace
 
+// The classes that a value of the layout holds directly: a structure's
+// members, an array's element.
+template <class Visit>
+void forEachInner(const ValueLayout& layout, Visit&& visit) {
+    if (layout.kind == ValueLayout::Kind::Structure) {
+        for (const ChunkParam* m = layout.firstMember; m; m = m->next.get()) visit(m->valueClass);
+    } else if (layout.kind == ValueLayout::Kind::Array) {
+        visit(layout.element);
+    }
+}
+
 // Depth-first with a stack of its own, since classes may nest beyond what
 // the native stack holds: a class's shape is entered in the table when it
 // is first met, and completed once the shapes of its members are. A member
@@ -111,102 +116,94 @@ const ValueShape* ValueShapes::of(const ValueClass* valueClass) {
     if (const auto found = byClass_.find(valueClass); found != byClass_.end()) return found->second;
 
     // The classes (aliases followed) whose shapes are being built, each with
-    // its shape once it has been met.
+    // its layout and its shape once it has been met.
     struct Pending {
         const ValueClass* valueClass;
         ValueShape* shape;
+        ValueLayout layout;
     };
-    std::vector<Pending> stack{{valueClass, nullptr}};
-    const auto shapeOf = [&](const ValueClass* c) -> const ValueShape* {
-        c = unaliased(c);
-        return c ? byClass_.at(c) : &kUnknownShape;
-    };
+    std::vector<Pending> stack{{valueClass, nullptr, {}}};
     while (!stack.empty()) {
-        if (!stack.back().shape) {
-            const ValueClass* cls = stack.back().valueClass;
-            if (byClass_.count(cls)) {  // met on another path meanwhile
-                stack.pop_back();
-                continue;
-            }
-            ValueShape* shape = build(cls);
-            stack.back().shape = shape;
+        if (stack.back().shape) {  // the members are complete, or being built around this class
+            complete(*stack.back().shape, stack.back().layout);
+            stack.pop_back();
+        } else if (byClass_.count(stack.back().valueClass)) {  // met on another path meanwhile
+            stack.pop_back();
+        } else {
             // Members not yet met go on the stack above their class.
-            if (shape->kind == ValueShape::Kind::Struct) {
-                for (const ChunkParam* m = dynamic_cast<const StructClass*>(cls)->members.first(); m; m = m->next.get())
-                    if (const ValueClass* c = unaliased(m->valueClass); c && !byClass_.count(c)) stack.push_back({c, nullptr});
-            } else if (shape->kind == ValueShape::Kind::Array) {
-                if (const ValueClass* c = unaliased(dynamic_cast<const ArrayClass*>(cls)->elementClass); c && !byClass_.count(c))
-                    stack.push_back({c, nullptr});
-            }
-            continue;
-        }
-        // The members are complete, or being built around this class.
-        const ValueClass* cls = stack.back().valueClass;
-        ValueShape* shape = stack.back().shape;
-        stack.pop_back();
-        if (shape->kind == ValueShape::Kind::Struct) {
-            bool constant = true;
-            std::uint64_t width = 0;
-            std::uint64_t visits = 1;
-            std::uint32_t height = 0;
-            for (const ChunkParam* m = dynamic_cast<const StructClass*>(cls)->members.first(); m; m = m->next.get()) {
-                const ValueShape* member = shapeOf(m->valueClass);
-                shape->members.push_back(member);
-                constant = constant && member->constant;
-                width = addCapped(width, member->width);
-                visits = addCapped(visits, member->visits);
-                height = std::max(height, std::min(member->height, kMaxValueDepth) + 1);
-            }
-            shape->constant = constant;
-            shape->width = width;
-            shape->visits = visits;
-            shape->height = height;
-        } else if (shape->kind == ValueShape::Kind::Array) {
-            const auto* array = dynamic_cast<const ArrayClass*>(cls);
-            const ValueShape* element = shapeOf(array->elementClass);
-            shape->element = element;
-            shape->count = array->count;
-            if (array->count <= 0) {
-                shape->constant = true;  // no element is visited
-            } else {
-                const auto n = static_cast<std::uint64_t>(array->count);
-                shape->constant = element->constant;
-                shape->width = mulCapped(element->width, n);
-                shape->visits = addCapped(1, mulCapped(element->visits, n));
-                shape->height = std::min(element->height, kMaxValueDepth) + 1;
-            }
+            const ValueLayout layout = stack.back().valueClass->layout();
+            stack.back().shape = build(stack.back().valueClass, layout);
+            stack.back().layout = layout;
+            forEachInner(layout, [&](const ValueClass* inner) {
+                inner = unaliased(inner);
+                if (inner && !byClass_.count(inner)) stack.push_back({inner, nullptr, {}});
+            });
         }
     }
     return byClass_.at(valueClass);
 }
 
+const ValueShape* ValueShapes::built(const ValueClass* valueClass) const {
+    valueClass = unaliased(valueClass);
+    return valueClass ? byClass_.at(valueClass) : &kUnknownShape;
+}
+
+// Once the shapes of its members are built: a structure's or an array's
+// members, and its width, visits and height when they are constant.
+void ValueShapes::complete(ValueShape& shape, const ValueLayout& layout) const {
+    if (shape.kind == ValueShape::Kind::Struct) {
+        // Summed apart from the shape, which may be among its own members.
+        ValueShape sum;
+        sum.constant = true;
+        forEachInner(layout, [&](const ValueClass* inner) {
+            const ValueShape* member = built(inner);
+            shape.members.push_back(member);
+            sum.constant = sum.constant && member->constant;
+            sum.width = addCapped(sum.width, member->width);
+            sum.visits = addCapped(sum.visits, member->visits);
+            sum.height = std::max(sum.height, std::min(member->height, kMaxValueDepth) + 1);
+        });
+        shape.constant = sum.constant;
+        shape.width = sum.width;
+        shape.visits = sum.visits;
+        shape.height = sum.height;
+    } else if (shape.kind == ValueShape::Kind::Array) {
+        const ValueShape* element = built(layout.element);
+        shape.element = element;
+        shape.count = layout.count;
+        if (layout.count <= 0) {
+            shape.constant = true;  // no element is visited
+        } else {
+            const auto n = static_cast<std::uint64_t>(layout.count);
+            shape.constant = element->constant;
+            shape.width = mulCapped(element->width, n);
+            shape.visits = addCapped(1, mulCapped(element->visits, n));
+            shape.height = std::min(element->height, kMaxValueDepth) + 1;
+        }
+    }
+}
+
 // A new shape for the class (no alias), entered in the table: its kind, and
 // the width of a scalar. A structure or an array is not constant until its
 // members are known.
-ValueShape* ValueShapes::build(const ValueClass* cls) {
+ValueShape* ValueShapes::build(const ValueClass* cls, const ValueLayout& layout) {
     shapes_.emplace_back();
     ValueShape* shape = &shapes_.back();
     byClass_.emplace(cls, shape);
     using Kind = ValueShape::Kind;
-    if (const auto* i = dynamic_cast<const IntClass*>(cls)) {
-        shape->kind = Kind::Fixed;
-        shape->width = static_cast<std::uint64_t>(i->size);
-    } else if (const auto* r = dynamic_cast<const RealClass*>(cls)) {
-        shape->kind = Kind::Fixed;
-        shape->width = r->isDouble ? 8 : 4;
-    } else if (const auto* e = dynamic_cast<const EnumClass*>(cls)) {
-        shape->kind = Kind::Fixed;
-        shape->width = static_cast<std::uint64_t>(e->valueSize);
-    } else if (dynamic_cast<const StrClass*>(cls)) {
-        shape->kind = Kind::Str;
-    } else if (dynamic_cast<const LPDataClass*>(cls)) {
-        shape->kind = Kind::LPData;
-    } else if (dynamic_cast<const StructClass*>(cls)) {
-        shape->kind = Kind::Struct;
-    } else if (dynamic_cast<const ArrayClass*>(cls)) {
-        shape->kind = Kind::Array;
-    } else if (dynamic_cast<const RawClass*>(cls)) {
-        shape->kind = Kind::Raw;
+    switch (layout.kind) {
+        case ValueLayout::Kind::Fixed:
+        case ValueLayout::Kind::Enumeration:
+            shape->kind = Kind::Fixed;
+            shape->width = layout.width;
+            break;
+        case ValueLayout::Kind::String: shape->kind = Kind::Str; break;
+        case ValueLayout::Kind::LPData: shape->kind = Kind::LPData; break;
+        case ValueLayout::Kind::Structure: shape->kind = Kind::Struct; break;
+        case ValueLayout::Kind::Array: shape->kind = Kind::Array; break;
+        case ValueLayout::Kind::Raw: shape->kind = Kind::Raw; break;
+        case ValueLayout::Kind::Alias:  // followed before
+        case ValueLayout::Kind::Unknown: break;
     }
     shape->constant = shape->kind == Kind::Fixed;
     return shape;

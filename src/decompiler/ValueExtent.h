@@ -12,6 +12,7 @@
 namespace vst {
 
 class ValueClass;
+struct ValueLayout;
 
 enum class ExtentStatus {
     Ok,       // the value lies wholly in the bytes available
@@ -57,7 +58,9 @@ public:
     const ValueShape* of(const ValueClass* valueClass);
 
 private:
-    ValueShape* build(const ValueClass* valueClass);
+    ValueShape* build(const ValueClass* valueClass, const ValueLayout& layout);
+    void complete(ValueShape& shape, const ValueLayout& layout) const;
+    const ValueShape* built(const ValueClass* valueClass) const;
 
     std::unordered_map<const ValueClass*, ValueShape*> byClass_;
     std::deque<ValueShape> shapes_;  // stable addresses

@@ -41,7 +41,7 @@ async function startClient(context) {
       { scheme: 'file', language: 'vestra' },
       { scheme: 'untitled', language: 'vestra' },
     ],
-    initializationOptions: { moduleFolders: moduleFolders() },
+    initializationOptions: { includeDirs: moduleFolders() },
     outputChannel: output,
     synchronize: {
       // A module that is compiled again must be loaded again, and the

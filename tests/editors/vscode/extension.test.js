@@ -164,7 +164,7 @@ test('the language server is started as the settings say', async (t) => {
     const [client] = host.clients;
     assert.strictEqual(client.serverOptions.command, '/opt/vst/bin/vst_lsp');
     assert.deepStrictEqual(client.serverOptions.args, ['--log', 'x']);
-    assert.deepStrictEqual(client.clientOptions.initializationOptions.moduleFolders,
+    assert.deepStrictEqual(client.clientOptions.initializationOptions.includeDirs,
       [path.join(workspace, 'vocab'), '/usr/share/vst_c']);
   });
   await t.test('an empty server path starts none', async () => {

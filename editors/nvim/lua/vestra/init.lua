@@ -12,7 +12,7 @@ local defaults = {
   root_markers = { 'vst_lsp.json', '.git' },
   -- Folders searched for the modules that !loadsyntax names (as vst_c -I
   -- does), relative ones taken from the root; sent to the server as
-  -- initializationOptions.moduleFolders.
+  -- initializationOptions.includeDirs.
   module_folders = {},
   -- Passed on to the client as they are.
   on_attach = nil,
@@ -66,7 +66,7 @@ function M.client_config(bufnr)
     cmd = cmd,
     root_dir = root,
     workspace_folders = { { uri = vim.uri_from_fname(root), name = root } },
-    init_options = { moduleFolders = folders },
+    init_options = { includeDirs = folders },
     on_attach = cfg.on_attach,
     capabilities = cfg.capabilities,
   }

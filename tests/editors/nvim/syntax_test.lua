@@ -109,4 +109,24 @@ H.run(function()
   H.equal(table.concat(errors, ' '), '', 'no error highlight in correct text')
 
   vim.fn.delete(dir, 'rf')
+
+  -- Nor in any example or the bundled vocabulary.
+  local root = vim.fn.fnamemodify(here .. '../../..', ':p'):gsub('/$', '')
+  local sources = vim.fn.glob(root .. '/examples/*.vst', false, true)
+  vim.list_extend(sources, vim.fn.glob(root .. '/vocab/*.vst', false, true))
+  H.check(#sources >= 5, 'the examples are found', root)
+  for _, source in ipairs(sources) do
+    vim.cmd('edit ' .. vim.fn.fnameescape(source))
+    local found = {}
+    for lnum = 1, vim.fn.line('$') do
+      local line = vim.fn.getline(lnum)
+      for col = 1, #line do
+        if vim.fn.synIDattr(vim.fn.synID(lnum, col, 1), 'name') == 'vestraError' then
+          table.insert(found, lnum .. ':' .. col)
+          break
+        end
+      end
+    end
+    H.equal(table.concat(found, ' '), '', 'no error highlight in ' .. vim.fn.fnamemodify(source, ':t'))
+  end
 end)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "vst_c/ChunkFormat.h"
+#include "vst_c/Export.h"
 
 namespace vst {
 
@@ -30,7 +31,7 @@ struct ChunkError {
     explicit operator bool() const noexcept { return fault != ChunkFault::None; }
     // One line, for example "chunk at offset 12: size 3 is below the 6 bytes
     // of its header".
-    std::string message() const;
+    VST_API std::string message() const;
 };
 
 class ChunkCursor;
@@ -79,7 +80,7 @@ public:
 
     // Moves to the next chunk: true with `chunk` set; false at the end of the
     // range, or at a damaged header, where the cursor stays (see error()).
-    bool next(ChunkView& chunk) noexcept;
+    VST_API bool next(ChunkView& chunk) noexcept;
     // Why the last next() answered false, when it was not the end.
     const ChunkError& error() const noexcept { return error_; }
     bool atEnd() const noexcept { return position_ == end_; }
@@ -122,6 +123,6 @@ constexpr std::uint32_t kNoChildren = 0xFFFFFFFFu;
 // without deep native recursion. It stops at the first damaged header and
 // answers it (leave is not called for the chunks then open); an answer
 // without a fault means that every byte was read.
-ChunkError walkChunks(const void* data, std::size_t size, ChunkVisitor& visitor);
+VST_API ChunkError walkChunks(const void* data, std::size_t size, ChunkVisitor& visitor);
 
 }  // namespace vst

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vst_c/Export.h"
 #include "vst_c/Stream.h"
 
 namespace vst {
@@ -68,6 +69,7 @@ private:
 
 // Compiles the text; modules are read from the file system as the text
 // names them. A NUL byte in the text fails the compilation.
-CompileResult compile(std::string_view text, const CompileSettings& settings = {});
+[[nodiscard]] VST_API CompileResult compile(std::string_view text,
+                                            const CompileSettings& settings = {});
 
 }  // namespace vst

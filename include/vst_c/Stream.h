@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
+#include "vst_c/Export.h"
 #include "vst_c/IWriteStream.h"
 #include "vst_c/Ref.h"
 #include "vst_c/StreamOwner.h"
+#include "vst_c/StreamStatus.h"
 
 namespace vst {
 
@@ -15,7 +17,8 @@ namespace vst {
 // and no objects). The answer holds the creator's one reference; the stream
 // destroys itself when the last reference goes. Its flags are those of
 // every new stream (3: bind ids, embed the owner's prepared chunks).
-Ref<IWriteStream> createWriteStream(IStreamOwner* owner = nullptr);
+// Its faults are asked for with streamStatus (vst_c/StreamStatus.h).
+[[nodiscard]] VST_API Ref<IWriteStream> createWriteStream(IStreamOwner* owner = nullptr);
 
 // Owns one block from finish and frees it with freeBlock. The block is the
 // serialised root chunk; payload() leaves its 6-byte header out.
@@ -69,12 +72,28 @@ private:
     std::uint32_t length_ = 0;
 };
 
-// Finishes the stream's tree: its block, or an empty ChunkBlock when finish
-// hands out nothing (never started, already finished, a chunk still open).
-inline ChunkBlock finishBlock(IWriteStream& stream) {
+// A finished block, or the reason why there is none: the stream's first
+// fault since its status was last asked for (which finishBlock clears). A
+// block can come with a fault too, one that a call before finish met and
+// mended or refused (an id above 0xFFFF, say).
+class FinishedBlock : public ChunkBlock {
+public:
+    FinishedBlock(ChunkBlock block, StreamStatus status) noexcept
+        : ChunkBlock(static_cast<ChunkBlock&&>(block)), status_(status) {}
+    const StreamStatus& status() const noexcept { return status_; }
+
+private:
+    StreamStatus status_;
+};
+
+// Finishes the stream's tree: its block, or an empty one with the reason
+// when finish hands out nothing (never started, already finished, a chunk
+// still open). Taken as a ChunkBlock the reason goes; the block stays.
+[[nodiscard]] inline FinishedBlock finishBlock(IWriteStream& stream) {
     std::uint32_t length = 0;
     std::uint8_t* block = stream.finish(&length);
-    return ChunkBlock(block, length);
+    ChunkBlock owned(block, length);
+    return FinishedBlock(static_cast<ChunkBlock&&>(owned), streamStatus(stream));
 }
 
 }  // namespace vst

@@ -75,18 +75,36 @@ inline void writeBytes(IWriteStream& stream, const void* data, std::uint32_t cou
     stream.writeData(data, count);
 }
 
+// A chunk opened for the scope's life: begun when the scope is made, ended
+// when it goes, so that every early return closes what it opened.
+//
+//   {
+//       vst::ChunkScope mesh(*stream, 0x1234);
+//       vst::writeText(*stream, "a.x");
+//   }  // endChunk
+class ChunkScope {
+public:
+    ChunkScope(IWriteStream& stream, std::uint32_t id) : stream_(stream) { stream_.beginChunk(id); }
+    ~ChunkScope() { stream_.endChunk(); }
+    ChunkScope(const ChunkScope&) = delete;
+    ChunkScope& operator=(const ChunkScope&) = delete;
+
+    IWriteStream& stream() const noexcept { return stream_; }
+
+private:
+    IWriteStream& stream_;
+};
+
 // A chunk 1 holding the name as text: "ab" adds 01 00 09 00 00 00 61 62 00.
 // Like every chunk operation it writes nothing while the stream has no tree.
 inline void writeNameChunk(IWriteStream& stream, const char* name) {
-    stream.beginChunk(kNameChunkId);
+    ChunkScope chunk(stream, kNameChunkId);
     writeText(stream, name);
-    stream.endChunk();
 }
 // The same for a name held in a string or a view (up to its first NUL).
 inline void writeNameChunk(IWriteStream& stream, std::string_view name) {
-    stream.beginChunk(kNameChunkId);
+    ChunkScope chunk(stream, kNameChunkId);
     writeText(stream, name);
-    stream.endChunk();
 }
 
 }  // namespace vst

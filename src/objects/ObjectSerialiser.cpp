@@ -531,13 +531,33 @@ void TBWriteStream::ObjectWrites::writeParameterChunk(Frame& frame) {
 
 // --- the public operations ---
 
+// Whether an object operation may go ahead: a tree and an object. Records
+// what is missing.
+bool TBWriteStream::objectCallReady(IHostObject* object, StreamCall call) {
+    if (!started(call)) return false;
+    if (object) return true;
+    fault(StreamFault::NullPointer, call);
+    return false;
+}
+
+// canWrite for writeObject and writeTopObject, with the same calls to the
+// host in the same order, recording a missing owner's object services.
+bool TBWriteStream::mayWriteObject(IHostObject* object, StreamCall call) {
+    if (!objectCallReady(object, call)) return false;
+    if (!ownerServices()) {
+        fault(StreamFault::NoObjectServices, call);
+        return false;
+    }
+    return !isNoSave(object);
+}
+
 std::int32_t VST_COMCALL TBWriteStream::writeObject(IHostObject* object) {
-    if (!canWrite(*this, object)) return 0;
+    if (!mayWriteObject(object, StreamCall::WriteObject)) return 0;
     return ObjectWrites(*this).object(object);
 }
 
 std::int32_t VST_COMCALL TBWriteStream::writeTopObject(IHostObject* object) {
-    if (!canWrite(*this, object)) return 0;
+    if (!mayWriteObject(object, StreamCall::WriteTopObject)) return 0;
     if (!objects.find(kTopObjectId)) {
         beginChunk(kChunkObject);
         writeString(" ");
@@ -555,15 +575,21 @@ std::int32_t VST_COMCALL TBWriteStream::writeTopObject(IHostObject* object) {
     return id;
 }
 
+// A null object is a reference to none, whose id is 0: not a fault.
 std::int32_t VST_COMCALL TBWriteStream::objectId(IHostObject* object) {
+    if (!started(StreamCall::ObjectId)) return 0;
     return ObjectWrites(*this).reference(object);
 }
 
-void VST_COMCALL TBWriteStream::writeParameters(IHostObject* object) { ObjectWrites(*this).parameters(object); }
+void VST_COMCALL TBWriteStream::writeParameters(IHostObject* object) {
+    if (objectCallReady(object, StreamCall::WriteParameters))
+        ObjectWrites(*this).parameters(object);
+}
 
 void VST_COMCALL TBWriteStream::writeParameter(IHostObject* object, std::int32_t index,
                                                const ParamDescriptor* descriptor) {
-    ObjectWrites(*this).parameter(object, index, descriptor);
+    if (objectCallReady(object, StreamCall::WriteParameter))
+        ObjectWrites(*this).parameter(object, index, descriptor);
 }
 
 // Names (kind, index) in front of the first chunk that uses it, once per

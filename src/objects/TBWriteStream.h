@@ -9,10 +9,13 @@
 #include "chunks/IWriteStream.h"
 #include "chunks/ObjectRefList.h"
 #include "chunks/StreamOwner.h"
+#include "vst_c/StreamStatus.h"
 
 namespace vst {
 
-class TBWriteStream : public virtual IWriteStream, public virtual ChunkWriter {
+class TBWriteStream : public virtual IWriteStream,
+                      public virtual ChunkWriter,
+                      public IStreamControl {
 public:
     enum Flag : std::int32_t {
         kFlagBindIds = 1,     // consulted by the object serialiser
@@ -44,6 +47,11 @@ public:
     void VST_COMCALL embedChunk(const std::uint8_t* chunk) override;
     IObjectServices* VST_COMCALL ownerServices() override;
 
+    void VST_COMCALL takeStatus(StreamStatus* out) override;
+    void VST_COMCALL embedSizedChunk(const std::uint8_t* chunk, std::uint32_t size) override;
+    void VST_COMCALL setPreparedChunk(std::int32_t phase, const std::uint8_t* chunk,
+                                      std::uint32_t size) override;
+
     // Writes a chunk 1 holding the name, when a tree exists.
     virtual void writeNameChunk(const char* name);
 
@@ -54,7 +62,27 @@ public:
     volatile std::int32_t refCount = 0;
 
 private:
+    // Records a fault unless an earlier one waits to be asked for.
+    void fault(StreamFault kind, StreamCall call);
+    bool objectCallReady(IHostObject* object, StreamCall call);
+    bool mayWriteObject(IHostObject* object, StreamCall call);
+    // Whether a tree exists for the call; records NotStarted when not.
+    bool started(StreamCall call) {
+        if (hasTree()) return true;
+        fault(StreamFault::NotStarted, call);
+        return false;
+    }
+    // Appends the chunk at `chunk` when its header says between 6 and
+    // `limit` bytes; else records BadChunk for the call.
+    void embed(const std::uint8_t* chunk, std::uint32_t limit, StreamCall call);
+    // The owner's prepared chunk of a phase, or the one given with its size.
+    void embedPrepared(std::int32_t phase, StreamCall call);
     void postUnfinishedMessage();
+    StreamStatus status_;
+    // Prepared chunks given through setPreparedChunk: fixed memory blocks,
+    // owned, with their sizes; none: the owner is asked.
+    std::uint8_t* prepared_[2] = {nullptr, nullptr};
+    std::uint32_t preparedSize_[2] = {0, 0};
     // Drives operations 14 to 18 on a stack of frames kept on the heap, so
     // that nesting objects uses no native stack per level (defined with the
     // object serialiser).

@@ -63,7 +63,7 @@ public:
     // Asks the object for another of its interfaces: a reference to it, or
     // an empty one when the object does not offer it.
     template <class U>
-    Ref<U> query(const Guid& iid) const {
+    [[nodiscard]] Ref<U> query(const Guid& iid) const {
         void* out = nullptr;
         if (!object_ || object_->QueryInterface(iid, &out) != kOk || !out) return Ref<U>();
         return Ref<U>::adopt(static_cast<U*>(out));

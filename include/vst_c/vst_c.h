@@ -1,14 +1,34 @@
 /* The compiler's plain C interface, for callers in C and in other languages
  * that call C: compile a text in memory, read the bytes and the messages of
- * the result, free it. Any number of threads may compile at once. */
+ * the result, free it. Any number of threads may compile at once. The
+ * header is C89; no argument, however wrong, crashes a call. */
 #ifndef VST_C_VST_C_H
 #define VST_C_VST_C_H
 
 #include <stddef.h>
 
+#include "vst_c/Export.h"
+#include "vst_c/Version.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* A 64-bit integer, which C89 does not name. */
+#if defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 199901L)
+typedef long long vst_int64;
+#elif defined(_MSC_VER)
+typedef __int64 vst_int64;
+#elif defined(__GNUC__)
+__extension__ typedef long long vst_int64;
+#else
+#error "vst_c.h needs a 64-bit integer type"
+#endif
+
+/* The library's version, "MAJOR.MINOR.PATCH": that of the library the
+ * program runs with, which VST_C_VERSION_* (vst_c/Version.h) compare with
+ * the version it was compiled against. */
+VST_API const char* vst_version(void);
 
 typedef enum vst_severity { VST_ERROR = 0, VST_WARNING = 1, VST_NOTE = 2 } vst_severity;
 
@@ -19,15 +39,25 @@ typedef struct vst_message {
     const char* file;     /* the source or module it concerns; "" when none */
     unsigned line;        /* from 1; 0: none */
     unsigned column;      /* from 1, in bytes; 0: none */
-    long long offset;     /* a byte offset in a binary module; -1: none */
+    vst_int64 offset;     /* a byte offset in a binary module; -1: none */
     const char* text;
 } vst_message;
 
 /* Called with each message as it is found, on the compiling thread. */
 typedef void (*vst_message_callback)(void* user, const vst_message* message);
 
-/* Zero-initialised options compile as the defaults do. */
+/* Zero-initialised options compile as the defaults do.
+ *
+ * struct_size says how much of the structure the caller knows:
+ * sizeof(vst_compile_options) as its compiler saw it. A later version of
+ * the library only adds fields at the end, and reads no field that lies
+ * past struct_size (those take their defaults), so a program built against
+ * an older header keeps working. 0 stands for this layout, the first with
+ * a size field, so that options = {0} stays valid. A size above what this
+ * library knows (a newer header than the library) or below that of
+ * struct_size itself fails the compilation with a message. */
 typedef struct vst_compile_options {
+    size_t struct_size;
     const char* source_name;          /* names the source; its directory is searched for modules */
     const char* const* search_dirs;   /* further directories searched for modules, in order */
     size_t search_dir_count;
@@ -39,24 +69,30 @@ typedef struct vst_compile_options {
 
 typedef struct vst_result vst_result;
 
+#define VST_COMPILE_OPTIONS_INIT {sizeof(vst_compile_options), 0, 0, 0, 0, 0, 0, 0}
+
 /* Compiles the `length` bytes of `text` (options may be NULL). The result
- * is NULL only when memory ran out; free it with vst_result_free. */
-vst_result* vst_compile(const char* text, size_t length, const vst_compile_options* options);
+ * is NULL only when memory ran out; free it with vst_result_free. Bad
+ * arguments (text NULL with a length, search_dirs NULL with a count, an
+ * unknown struct_size) give a failed result whose one message says what
+ * was wrong. */
+VST_NODISCARD VST_API vst_result* vst_compile(const char* text, size_t length,
+                                              const vst_compile_options* options);
 
 /* 1 when the text compiled, else 0. */
-int vst_result_ok(const vst_result* result);
+VST_API int vst_result_ok(const vst_result* result);
 /* The chunk file's bytes and their count; NULL and 0 after a failure. */
-const unsigned char* vst_result_data(const vst_result* result, size_t* size);
-size_t vst_result_message_count(const vst_result* result);
+VST_API const unsigned char* vst_result_data(const vst_result* result, size_t* size);
+VST_API size_t vst_result_message_count(const vst_result* result);
 /* Fills `out` with message `index`; 0 when there is no such message. */
-int vst_result_message(const vst_result* result, size_t index, vst_message* out);
+VST_API int vst_result_message(const vst_result* result, size_t index, vst_message* out);
 /* The module files the compilation read (those the text loads and those
  * they include), each once, in the order they were opened: for a build
  * tool's dependencies. The texts belong to the result; NULL past the end. */
-size_t vst_result_loaded_file_count(const vst_result* result);
-const char* vst_result_loaded_file(const vst_result* result, size_t index);
+VST_API size_t vst_result_loaded_file_count(const vst_result* result);
+VST_API const char* vst_result_loaded_file(const vst_result* result, size_t index);
 /* Frees the result, its bytes and its messages; NULL is allowed. */
-void vst_result_free(vst_result* result);
+VST_API void vst_result_free(vst_result* result);
 
 #ifdef __cplusplus
 }

@@ -1,7 +1,10 @@
 // The plain C interface over the library's compile. No C++ exception leaves
-// it: a failure to allocate answers NULL.
+// it: a failure to allocate answers NULL. Arguments that the library cannot
+// take are refused with a failed result of one message, never a crash.
 #include "vst_c/vst_c.h"
 
+#include <cstddef>
+#include <cstring>
 #include <new>
 #include <string>
 #include <utility>
@@ -10,6 +13,9 @@
 
 struct vst_result {
     vst::CompileResult result;
+    // A refused call's one message, given instead of the result's.
+    std::string refusal;
+    bool refused = false;
 };
 
 namespace {
@@ -27,31 +33,68 @@ vst_message toC(const vst::CompileMessage& message) {
     return out;
 }
 
+vst_result* refuse(std::string text) {
+    auto* result = new vst_result;
+    result->refusal = std::move(text);
+    result->refused = true;
+    return result;
+}
+
+// The caller's options, field by field, as far as its struct_size reaches;
+// the rest keep their defaults. An empty answer: the options were taken.
+std::string takeOptions(const vst_compile_options& given, vst::CompileSettings& settings) {
+    const std::size_t known = given.struct_size == 0 ? sizeof given : given.struct_size;
+    if (known > sizeof given || known < sizeof given.struct_size)
+        return "vst_compile: options struct_size " + std::to_string(given.struct_size) +
+               " is not a size this library knows (" + std::to_string(sizeof given) +
+               " or less); set it to sizeof(vst_compile_options)";
+    vst_compile_options options{};
+    std::memcpy(&options, &given, known);
+    if (!options.search_dirs && options.search_dir_count != 0)
+        return "vst_compile: options search_dirs is NULL with search_dir_count " +
+               std::to_string(options.search_dir_count);
+    if (options.source_name) settings.sourceName = options.source_name;
+    for (size_t i = 0; i < options.search_dir_count; ++i)
+        if (options.search_dirs[i]) settings.searchDirs.emplace_back(options.search_dirs[i]);
+    settings.strict = options.strict != 0;
+    settings.warnings = options.no_warnings == 0;
+    if (options.on_message) {
+        const vst_message_callback callback = options.on_message;
+        void* const user = options.user;
+        settings.onMessage = [callback, user](const vst::CompileMessage& message) {
+            const vst_message out = toC(message);
+            callback(user, &out);
+        };
+    }
+    return std::string();
+}
+
 }  // namespace
 
 extern "C" {
 
+const char* vst_version(void) {
+#define VST_C_TEXT(x) #x
+#define VST_C_VERSION_TEXT(a, b, c) VST_C_TEXT(a) "." VST_C_TEXT(b) "." VST_C_TEXT(c)
+    return VST_C_VERSION_TEXT(VST_C_VERSION_MAJOR, VST_C_VERSION_MINOR, VST_C_VERSION_PATCH);
+#undef VST_C_VERSION_TEXT
+#undef VST_C_TEXT
+}
+
 vst_result* vst_compile(const char* text, size_t length, const vst_compile_options* options) {
     try {
+        if (!text && length != 0)
+            return refuse("vst_compile: text is NULL with length " + std::to_string(length));
         vst::CompileSettings settings;
         if (options) {
-            if (options->source_name) settings.sourceName = options->source_name;
-            for (size_t i = 0; options->search_dirs && i < options->search_dir_count; ++i)
-                if (options->search_dirs[i]) settings.searchDirs.emplace_back(options->search_dirs[i]);
-            settings.strict = options->strict != 0;
-            settings.warnings = options->no_warnings == 0;
-            if (options->on_message) {
-                const vst_message_callback callback = options->on_message;
-                void* const user = options->user;
-                settings.onMessage = [callback, user](const vst::CompileMessage& message) {
-                    const vst_message out = toC(message);
-                    callback(user, &out);
-                };
-            }
+            std::string refusal = takeOptions(*options, settings);
+            if (!refusal.empty()) return refuse(std::move(refusal));
         }
         vst::CompileResult compiled =
             vst::compile(std::string_view(text ? text : "", text ? length : 0), settings);
-        return new vst_result{std::move(compiled)};
+        auto* result = new vst_result;
+        result->result = std::move(compiled);
+        return result;
     } catch (...) {
         return nullptr;
     }
@@ -66,11 +109,16 @@ const unsigned char* vst_result_data(const vst_result* result, size_t* size) {
 }
 
 size_t vst_result_message_count(const vst_result* result) {
-    return result ? result->result.messages().size() : 0;
+    if (!result) return 0;
+    return result->refused ? 1 : result->result.messages().size();
 }
 
 int vst_result_message(const vst_result* result, size_t index, vst_message* out) {
-    if (!result || !out || index >= result->result.messages().size()) return 0;
+    if (!result || !out || index >= vst_result_message_count(result)) return 0;
+    if (result->refused) {
+        *out = vst_message{VST_ERROR, "", 0, 0, -1, result->refusal.c_str()};
+        return 1;
+    }
     *out = toC(result->result.messages()[index]);
     return 1;
 }

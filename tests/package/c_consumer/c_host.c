@@ -1,5 +1,7 @@
 /* Compiles a syntax module and a text that misspells its chunk through the
- * C interface, and prints the bytes and each message as it comes. */
+ * C interface, and prints the bytes and each message as it comes; checks
+ * that the library is the version of its header and that a NULL text with
+ * a length fails. C89, as the oldest hosts are. */
 #include <stdio.h>
 #include <string.h>
 
@@ -14,7 +16,7 @@ static void print_message(void* user, const vst_message* message) {
 
 int main(void) {
     const char module[] = "<CHUNK_SYNTAX Id=0x1234 Name=MESH><CPARAM Class=str Name=File/></CHUNK_SYNTAX>";
-    vst_compile_options options = {0};
+    vst_compile_options options = VST_COMPILE_OPTIONS_INIT;
     vst_result* result;
     const unsigned char* bytes;
     size_t size = 0;
@@ -33,5 +35,16 @@ int main(void) {
     result = vst_compile("<MESHH/>", 8, &options);
     if (vst_result_ok(result) || vst_result_message_count(result) == 0) return 1;
     vst_result_free(result);
+
+    result = vst_compile(NULL, 5, NULL);
+    if (vst_result_ok(result) || vst_result_message_count(result) != 1) return 1;
+    vst_result_free(result);
+
+    {
+        char expected[32];
+        sprintf(expected, "%d.%d.%d", VST_C_VERSION_MAJOR, VST_C_VERSION_MINOR, VST_C_VERSION_PATCH);
+        if (strcmp(vst_version(), expected) != 0) return 1;
+        printf("version: %s\n", vst_version());
+    }
     return 0;
 }

@@ -227,8 +227,9 @@ TEST(CInterface, OptionsReachTheCompiler) {
     EXPECT_EQ(vst_result_ok(quiet), 1);
     EXPECT_EQ(vst_result_message_count(quiet), 0u);
     vst_result_free(quiet);
-    // No text at all is an empty one.
-    vst_result* none = vst_compile(nullptr, 5, nullptr);
+    // No text at all is an empty one; a NULL text with a length is refused
+    // (CInterfaceChecks).
+    vst_result* none = vst_compile(nullptr, 0, nullptr);
     EXPECT_EQ(vst_result_ok(none), 1);
     vst_result_free(none);
 }

@@ -1,7 +1,11 @@
-// Option parsing for vst_c: every option is a row of kOptions.
+// Option parsing for vst_c: every option is a row of kOptionTable, every
+// mode a row of kModeTable.
 #include "cli/CommandLine.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "text/NearestName.h"
 
 namespace vst {
 
@@ -11,139 +15,271 @@ struct OptionSpec {
     const char* name;       // as written, e.g. "-I" or "--strict"
     const char* alias;      // a second spelling, or none
     const char* valueName;  // none: the option takes no value
-    // '=': the value follows after "=" in the same word (--name=value);
-    // ' ': in the next word (-I DIR, --depfile FILE), or in the same word,
-    // glued on for a short option (-IDIR), after "=" for a long one
-    // (--depfile=FILE).
-    char valueForm;
+    // The values it takes, separated by '|' ("auto|always|never"); none:
+    // any value that `apply` accepts.
+    const char* choices;
+    // The mode letters it applies to; none: every mode.
+    const char* modes;
     const char* help;
     // Applies the option; false when the value is not acceptable.
     bool (*apply)(CommandLine& line, const char* value);
 };
 
-const OptionSpec kOptions[] = {
-    {"-I", nullptr, "DIR", ' ', "look for syntax modules in DIR too (repeatable, searched in order)",
+bool is(const char* value, const char* word) { return std::strcmp(value, word) == 0; }
+
+// A value is the next word or follows '=' in the same word (--depfile=a.d,
+// --depfile a.d); a short option's value may also be glued on (-IDIR), and
+// -I=DIR means DIR.
+const OptionSpec kOptionTable[] = {
+    {"-I", nullptr, "DIR", nullptr, nullptr,
+     "look for syntax modules in DIR too (repeatable, searched in order)",
      [](CommandLine& l, const char* v) {
          l.searchDirs.emplace_back(v);
-         return true;
+         return v[0] != '\0';
      }},
-    {"--diagnostics", nullptr, "plain", '=', "print only the 'error:at line:' lines, nothing on standard error",
+    {"--diagnostics", nullptr, "human|plain", "human|plain", nullptr,
+     "plain: print only the 'error:at line:' lines, nothing on standard error",
      [](CommandLine& l, const char* v) {
-         if (std::strcmp(v, "plain") == 0) l.plainDiagnostics = true;
-         else if (std::strcmp(v, "human") == 0) l.plainDiagnostics = false;
-         else return false;
+         l.plainDiagnostics = is(v, "plain");
          return true;
      }},
-    {"--strict", nullptr, nullptr, 0, "treat every warning as an error",
+    {"--color", nullptr, "auto|always|never", "auto|always|never", nullptr,
+     "colour the diagnostics: auto when standard error is a terminal and NO_COLOR is not set",
+     [](CommandLine& l, const char* v) {
+         l.color = is(v, "always") ? ColorMode::Always : is(v, "never") ? ColorMode::Never : ColorMode::Auto;
+         return true;
+     }},
+    {"--strict", nullptr, nullptr, nullptr, nullptr, "treat every warning as an error",
      [](CommandLine& l, const char*) { return l.strict = true; }},
-    {"-w", nullptr, nullptr, 0, "do not print warnings",
+    {"-w", nullptr, nullptr, nullptr, nullptr, "do not print warnings",
      [](CommandLine& l, const char*) {
          l.warnings = false;
          return true;
      }},
-    {"--syntax", nullptr, "FILE", ' ', "d: read with the syntax module FILE loaded (repeatable, in order)",
+    {"--syntax", nullptr, "FILE", nullptr, "d", "d: read with the syntax module FILE loaded (repeatable, in order)",
      [](CommandLine& l, const char* v) {
          l.syntaxModules.emplace_back(v);
          return v[0] != '\0';
      }},
-    {"--tree", nullptr, nullptr, 0, "d: write the chunk tree (offsets, ids, sizes, names, values)",
+    {"--tree", nullptr, nullptr, nullptr, "d", "d: write the chunk tree (offsets, ids, sizes, names, values)",
      [](CommandLine& l, const char*) { return l.tree = true; }},
-    {"--salvage", nullptr, nullptr, 0, "d: keep damaged bytes as raw values instead of refusing the file",
+    {"--salvage", nullptr, nullptr, nullptr, "d", "d: keep damaged bytes as raw values instead of refusing the file",
      [](CommandLine& l, const char*) { return l.salvage = true; }},
-    {"--depfile", nullptr, "FILE", ' ', "c: write FILE, a make rule: the destination depends on the source and every module read",
+    {"--depfile", nullptr, "FILE", nullptr, "c",
+     "c: write FILE, a make rule: the destination depends on the source and every module read",
      [](CommandLine& l, const char* v) {
          l.depfile = v;
          return !l.depfile.empty();
      }},
-    {"-h", "--help", nullptr, 0, "print the usage and the options",
+    {"-h", "--help", nullptr, nullptr, nullptr, "print the usage and the options",
      [](CommandLine& l, const char*) { return l.help = true; }},
-    {"--version", nullptr, nullptr, 0, "print the version",
+    {"--version", nullptr, nullptr, nullptr, nullptr, "print the version",
      [](CommandLine& l, const char*) { return l.version = true; }},
 };
 
-bool startsWith(const char* text, const char* prefix) {
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+struct ModeSpec {
+    char letter;
+    const char* word;   // the whole word that selects it besides the letter
+    bool anyWord;       // any word beginning with the letter selects it
+    const char* doing;  // "compiling"
+};
+
+// c keeps the rule that the first letter alone counts ("compile",
+// "cvsb"); every other mode needs its letter or its word, so that a
+// mistyped command ("diff") never writes over a file.
+const ModeSpec kModeTable[] = {
+    {'c', "compile", true, "compiling"},
+    {'d', "decompile", false, "decompiling"},
+};
+
+bool isLong(const char* name) { return name[1] == '-'; }
+
+// How the help and the errors show the value: "--color=auto|always|never",
+// "--depfile FILE", "-I DIR".
+std::string withValue(const char* name, const OptionSpec& option) {
+    return std::string(name) + (option.choices ? "=" : " ") + option.valueName;
 }
 
-// Reads the options from argv[i] on and leaves i at the first word, or at the
-// option that is wrong.
-bool parseOptions(int argc, char** argv, CommandLine& out, int& i) {
-    for (; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (arg[0] != '-' || arg[1] == '\0') break;  // a word; "-" is one too
-        if (std::strcmp(arg, "--") == 0) {
-            ++i;
-            break;
-        }
-        const OptionSpec* matched = nullptr;
-        const char* value = nullptr;
-        for (const OptionSpec& option : kOptions) {
-            if (!option.valueName || option.valueForm == 0) {
-                if (std::strcmp(arg, option.name) == 0 ||
-                    (option.alias && std::strcmp(arg, option.alias) == 0))
-                    matched = &option;
-            } else if (option.valueForm == '=') {
-                const std::size_t n = std::strlen(option.name);
-                if (startsWith(arg, option.name) && arg[n] == '=') {
-                    matched = &option;
-                    value = arg + n + 1;
-                } else if (std::strcmp(arg, option.name) == 0) {
-                    out.error = std::string("option '") + arg + "' needs a value: " + arg + "=" +
-                                option.valueName;
-                    return false;
-                }
-            } else if (startsWith(arg, option.name)) {
-                const std::size_t n = std::strlen(option.name);
-                // A long option's value is the next word or follows '='
-                // (--depfile=a.d); only a short one takes it glued on (-IDIR).
-                const bool isLong = option.name[1] == '-';
-                if (isLong && arg[n] != '\0' && arg[n] != '=') continue;
-                matched = &option;
-                if (arg[n] != '\0') {
-                    value = arg + n + (isLong ? 1 : 0);
-                } else if (i + 1 < argc) {
-                    value = argv[++i];
-                } else {
-                    out.error = std::string("option '") + arg + "' needs a value: " + arg + " " +
-                                option.valueName;
-                    return false;
-                }
+bool hasChoice(const char* choices, const char* value) {
+    const std::size_t length = std::strlen(value);
+    for (const char* at = choices; *at;) {
+        const char* end = std::strchr(at, '|');
+        const std::size_t n = end ? static_cast<std::size_t>(end - at) : std::strlen(at);
+        if (n == length && std::strncmp(at, value, n) == 0) return true;
+        if (!end) break;
+        at = end + 1;
+    }
+    return false;
+}
+
+// "auto, always or never".
+std::string choiceList(const char* choices) {
+    std::string list = choices;
+    const std::size_t last = list.rfind('|');
+    if (last == std::string::npos) return list;
+    list.replace(last, 1, " or ");
+    for (std::size_t at; (at = list.find('|')) != std::string::npos;) list.replace(at, 1, ", ");
+    return list;
+}
+
+// The option that `arg` names, and where its glued-on value begins (after
+// '=' or, for a short option, right after the name); none when no row fits.
+const OptionSpec* findOption(const char* arg, const char*& glued) {
+    glued = nullptr;
+    for (const OptionSpec& option : kOptionTable) {
+        for (const char* name : {option.name, option.alias}) {
+            if (!name) continue;
+            const std::size_t n = std::strlen(name);
+            if (std::strncmp(arg, name, n) != 0) continue;
+            if (arg[n] == '\0') return &option;
+            if (arg[n] == '=') {
+                glued = arg + n + 1;
+                return &option;
             }
-            if (matched) break;
-        }
-        if (!matched) {
-            out.error = std::string("unknown option '") + arg + "'";
-            return false;
-        }
-        if (!matched->apply(out, value)) {
-            out.error = std::string("option '") + matched->name + "' does not take the value '" +
-                        (value ? value : "") + "'";
-            return false;
+            // A long option's value never follows without '='.
+            if (option.valueName && !isLong(name)) {
+                glued = arg + n;
+                return &option;
+            }
         }
     }
-    for (; i < argc; ++i) out.words.push_back(argv[i]);
-    return true;
+    return nullptr;
+}
+
+// "did you mean '--strict'?" for a misspelt option: the name written
+// differs from a known one only in case, or by a few letters.
+std::string nearestOption(const char* arg) {
+    const char* equals = std::strchr(arg, '=');
+    const std::string written(arg, equals ? static_cast<std::size_t>(equals - arg) : std::strlen(arg));
+    NearestNames nearest(written);
+    for (const OptionSpec& option : kOptionTable) {
+        // A long option with its value glued on: "--syntaxm.cvsb".
+        const std::size_t n = std::strlen(option.name);
+        if (option.valueName && isLong(option.name) && written.size() > n && written.compare(0, n, option.name) == 0)
+            return std::string("did you mean '") + option.name + "=" + (arg + n) + "'?";
+
+        for (const char* name : {option.name, option.alias}) {
+            if (!name) continue;
+            // Options are spelt in one case only: '-W' is no '-w', but meant it.
+            if (written != name && sameName(written, name, std::strlen(name)))
+                return std::string("did you mean '") + name + "'?";
+            nearest.consider(name);
+        }
+    }
+    return nearest.question();
+}
+
+void fail(CommandLine& out, std::string error, std::string note = std::string()) {
+    if (!out.error.empty()) return;  // the first fault is the one reported
+    out.error = std::move(error);
+    out.errorNote = std::move(note);
+}
+
+void noteModeOption(CommandLine& out, const OptionSpec& option) {
+    if (!option.modes) return;
+    for (const ModeOption& given : out.modeOptions)
+        if (given.name == option.name) return;
+    out.modeOptions.push_back(ModeOption{option.name, option.modes});
+}
+
+// Reads the option at argv[i]; i is left at its last word (the value, when
+// that is the next one).
+void parseOption(int argc, char** argv, int& i, CommandLine& out) {
+    const char* arg = argv[i];
+    const char* value = nullptr;
+    const OptionSpec* option = findOption(arg, value);
+    if (!option) {
+        fail(out, std::string("unknown option '") + arg + "'", nearestOption(arg));
+        return;
+    }
+    if (!option->valueName) {
+        if (value) {
+            fail(out, std::string("option '") + option->name + "' takes no value");
+            return;
+        }
+    } else if (!value) {
+        if (i + 1 >= argc) {
+            fail(out, std::string("option '") + arg + "' needs a value: " + withValue(arg, *option));
+            return;
+        }
+        value = argv[++i];
+    }
+    if (option->choices && !hasChoice(option->choices, value)) {
+        fail(out, std::string("option '") + option->name + "' does not take the value '" + value + "'",
+             std::string("it takes ") + choiceList(option->choices));
+        return;
+    }
+    if (!option->apply(out, value ? value : "")) {
+        fail(out, std::string("option '") + option->name + "' does not take the value '" + (value ? value : "") + "'");
+        return;
+    }
+    noteModeOption(out, *option);
+}
+
+bool looksLikeOption(const char* arg) {
+    const char* glued = nullptr;
+    return arg[0] == '-' && arg[1] != '\0' && findOption(arg, glued) != nullptr;
 }
 
 }  // namespace
 
 bool parseCommandLine(int argc, char** argv, CommandLine& out) {
-    int i = 1;
-    if (parseOptions(argc, argv, out, i)) return true;
-    // The run fails on the option at i; one asked for further on still keeps
-    // standard error silent while it is reported.
-    for (++i; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
-        if (std::strcmp(argv[i], "--diagnostics=plain") == 0) out.plainDiagnostics = true;
-    return false;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        // Options stand before the file names: the mode word may come first.
+        const bool fileNamesBegun = out.words.size() >= 2;
+        if (!optionsEnded && !fileNamesBegun && arg[0] == '-' && arg[1] != '\0') {
+            if (std::strcmp(arg, "--") == 0) optionsEnded = true;
+            else parseOption(argc, argv, i, out);
+            continue;
+        }
+        if (fileNamesBegun && !optionsEnded && looksLikeOption(arg)) out.lateOptions.push_back(arg);
+        out.words.push_back(arg);
+    }
+    return out.error.empty();
+}
+
+char modeOfWord(const char* word) {
+    for (const ModeSpec& mode : kModeTable) {
+        if (word[0] != mode.letter) continue;
+        if (mode.anyWord || word[1] == '\0' || std::strcmp(word, mode.word) == 0) return mode.letter;
+    }
+    return 0;
+}
+
+std::string modeList() {
+    std::string list;
+    const std::size_t count = sizeof kModeTable / sizeof kModeTable[0];
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) list += i + 1 == count ? " or " : ", ";
+        list += std::string(1, kModeTable[i].letter) + " (" + kModeTable[i].word + ")";
+    }
+    return list;
+}
+
+std::string modeDoing(char mode) {
+    for (const ModeSpec& spec : kModeTable)
+        if (spec.letter == mode) return std::string(1, mode) + " (" + spec.doing + ")";
+    return std::string(1, mode);
 }
 
 void printOptionHelp(std::FILE* to) {
-    for (const OptionSpec& option : kOptions) {
-        std::string left = option.name;
-        if (option.alias) left += std::string(", ") + option.alias;
-        if (option.valueName) left += (option.valueForm == '=' ? "=" : " ") + std::string(option.valueName);
-        std::fprintf(to, "  %-20s %s\n", left.c_str(), option.help);
+    std::vector<std::string> left;
+    std::size_t width = 0;
+    for (const OptionSpec& option : kOptionTable) {
+        std::string text = option.name;
+        if (option.alias) text += std::string(", ") + option.alias;
+        if (option.valueName) text = withValue(text.c_str(), option);
+        width = std::max(width, text.size());
+        left.push_back(std::move(text));
     }
+    std::size_t row = 0;
+    for (const OptionSpec& option : kOptionTable)
+        std::fprintf(to, "  %-*s  %s\n", static_cast<int>(width), left[row++].c_str(), option.help);
+    std::fprintf(to, "  %-*s  %s\n", static_cast<int>(width), "-",
+                 "as the source: read standard input; as the destination: write standard output");
+    std::fprintf(to, "  %-*s  %s\n", static_cast<int>(width), "--", "ends the options: the words after it are files");
 }
 
 }  // namespace vst

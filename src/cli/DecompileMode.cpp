@@ -3,18 +3,79 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "chunks/LittleEndian.h"
 #include "cli/ExitCodes.h"
 #include "decompiler/Decompiler.h"
+#include "syntax/ModuleSearch.h"
 
 namespace vst {
 
+namespace {
+
+// The head of the text, the !loadsyntax lines, is written by the front end
+// from the --syntax options: a diagnostic at its line k is about the k-th
+// option and is named by it ("--syntax m.cvsb: error: ..."), without a
+// source line that the user never wrote.
+class SyntaxOptionSink : public DiagnosticSink {
+public:
+    SyntaxOptionSink(DiagnosticSink* next, std::string headName, const std::vector<std::string>& given)
+        : next_(next), headName_(std::move(headName)), given_(given) {}
+
+    void report(const Diagnostic& diagnostic) override {
+        Diagnostic named = diagnostic;
+        rename(named.place, named.sourceLine);
+        for (DiagnosticNote& note : named.notes) rename(note.place, note.sourceLine);
+        next_->report(named);
+    }
+
+private:
+    void rename(SourcePlace& place, std::string& sourceLine) const {
+        if (place.file != headName_ || place.line == 0 || place.line > given_.size()) return;
+        const std::string option = "--syntax " + given_[place.line - 1];
+        place = SourcePlace{};
+        place.file = option;
+        sourceLine.clear();
+    }
+
+    DiagnosticSink* next_;
+    std::string headName_;
+    const std::vector<std::string>& given_;
+};
+
+}  // namespace
+
+std::string moduleNameInText(const std::string& module, const std::string& destination,
+                             const std::vector<std::string>& searchDirs) {
+    const std::string folder = destination == "-" ? std::string() : directoryOf(destination);
+    if (folder.empty() || isAbsolutePath(module)) return module;
+    // Found beside the destination or in an -I directory, the name finds
+    // the module from the text's folder as it is.
+    const ModuleLocation where = findModule(module, folder, searchDirs);
+    if (!where.found() || where.tried.size() != 1) return module;
+    // Found relative to the current directory: the path from the folder.
+    // Both ends are resolved through links, as opening "../x" from the
+    // folder will be.
+    std::error_code failed;
+    const std::filesystem::path relative = std::filesystem::relative(module, folder, failed);
+    if (failed || relative.empty()) {
+        // Another drive: no relative path leads there.
+        const std::filesystem::path absolute = std::filesystem::absolute(module, failed);
+        return failed ? module : absolute.lexically_normal().generic_string();
+    }
+    return relative.generic_string();
+}
+
 int decompileSource(const CommandLine& line, const char* sourceName, const char* destination,
-                    const platform::FileBytes& source, DiagnosticSink* sink, std::string& text) {
+                    const platform::FileBytes& source, DiagnosticSink* sink, std::FILE* lines,
+                    std::string& text) {
     Decompiler decompiler;
-    decompiler.options.modules = line.syntaxModules;
+    for (const std::string& module : line.syntaxModules)
+        decompiler.options.modules.push_back(moduleNameInText(module, destination, line.searchDirs));
     decompiler.options.salvage = line.salvage;
     // The directives are the head of the text written to the destination:
     // their diagnostics name it, "-" as standard output (not input).
@@ -22,7 +83,9 @@ int decompileSource(const CommandLine& line, const char* sourceName, const char*
     decompiler.options.compile.searchDirs = line.searchDirs;
     decompiler.options.compile.strict = line.strict;
     decompiler.options.compile.warnings = line.warnings;
-    decompiler.options.compile.sink = sink;
+    SyntaxOptionSink named(sink, decompiler.options.compile.sourceName, line.syntaxModules);
+    decompiler.options.compile.sink = sink ? &named : nullptr;
+    decompiler.options.lines = lines;
     // The compiler has printed why a module did not load.
     if (!decompiler.loadVocabulary()) return ExitCompileFailed;
 
@@ -32,9 +95,9 @@ int decompileSource(const CommandLine& line, const char* sourceName, const char*
     if (done) return ExitOk;
 
     const DecompileFailure& failure = decompiler.failure();
-    std::printf("error:at offset:%llu:%s\n", static_cast<unsigned long long>(failure.offset),
-                failure.message.c_str());
-    std::fflush(stdout);
+    std::fprintf(lines, "error:at offset:%llu:%s\n", static_cast<unsigned long long>(failure.offset),
+                 failure.message.c_str());
+    std::fflush(lines);
     if (sink) {
         Diagnostic diagnostic;
         diagnostic.place.file = sourceName;

@@ -2,7 +2,9 @@
 // as a tree of its chunks.
 #pragma once
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cli/CommandLine.h"
 #include "text/Diagnostics.h"
@@ -14,8 +16,18 @@ namespace vst {
 // options of the command line; `destination` is where the text will stand
 // (its directory is searched for modules as when the text is compiled).
 // Returns the exit code: 0, or 11 after the diagnostics have been printed
-// ("error:at offset:<n>:<message>" on standard output for a damaged file).
+// (to `lines` the "error:at offset:<n>:<message>" line for a damaged file
+// and the "error:at line:" line of a module that did not load).
+// The name by which the text's !loadsyntax names the --syntax module
+// `module`, so that the text compiles from its own folder: a module found
+// relative to the current directory is named by its path from the folder of
+// `destination`; one found there or through an -I directory (or named by
+// an absolute path) keeps its name.
+std::string moduleNameInText(const std::string& module, const std::string& destination,
+                             const std::vector<std::string>& searchDirs);
+
 int decompileSource(const CommandLine& line, const char* sourceName, const char* destination,
-                    const platform::FileBytes& source, DiagnosticSink* sink, std::string& text);
+                    const platform::FileBytes& source, DiagnosticSink* sink, std::FILE* lines,
+                    std::string& text);
 
 }  // namespace vst

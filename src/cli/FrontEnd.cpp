@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "api/CompileRun.h"
 #include "api/DependencyRule.h"
+#include "chunks/LittleEndian.h"
 #include "cli/CommandLine.h"
 #include "cli/DecompileMode.h"
 #include "cli/DiagnosticRenderer.h"
@@ -27,103 +29,140 @@ namespace {
 #endif
 
 const char kBanner[] = "Corvane tamberly Vestra compiler";
+// The standard-output hint, which names the usage argument as ever; the
+// notes on standard error name --help instead.
 const char kHelpHint[] = "run vst_c /? for help";
 
-// Where the front end's own diagnostics go: the sink, unless standard error
-// is to stay silent.
+// Where the front end's output goes. Its lines for scripts go to standard
+// output, or to standard error when standard output carries the
+// destination ("-"), so that the output stream holds the output alone; its
+// diagnostics go to the sink, unless standard error is to stay silent.
 class FrontEndReports {
 public:
-    explicit FrontEndReports(DiagnosticSink* sink) : sink_(sink) {}
+    FrontEndReports(DiagnosticSink* sink, std::FILE* lines) : sink_(sink), lines_(lines) {}
     DiagnosticSink* sink() const { return sink_; }
+    std::FILE* lines() const { return lines_; }
+
+    // A message followed by a line end; the stream is flushed so that the
+    // text stands before whatever the compiler or the shell prints next.
+    void line(const char* text) const {
+        std::fputs(text, lines_);
+        std::fputc('\n', lines_);
+        std::fflush(lines_);
+    }
+    // A message without a line end (the file messages end this way on
+    // standard output); on standard error a diagnostic follows, which
+    // begins a line of its own.
+    void bare(const char* text) const {
+        std::fputs(text, lines_);
+        if (lines_ == stderr) std::fputc('\n', lines_);
+        std::fflush(lines_);
+    }
 
     void error(const std::string& message, const std::string& file = std::string(),
                const std::string& note = std::string()) const {
+        report(Severity::Error, message, file, note);
+    }
+    void warning(const std::string& message, const std::string& file = std::string(),
+                 const std::string& note = std::string()) const {
+        report(Severity::Warning, message, file, note);
+    }
+
+private:
+    void report(Severity severity, const std::string& message, const std::string& file,
+                const std::string& note) const {
         if (!sink_) return;
         Diagnostic d;
+        d.severity = severity;
         d.place.file = file;
         d.message = message;
         if (!note.empty()) d.notes.push_back(DiagnosticNote{SourcePlace{}, note, std::string()});
         sink_->report(d);
     }
 
-    void warning(const std::string& message) const {
-        if (!sink_) return;
-        Diagnostic d;
-        d.severity = Severity::Warning;
-        d.message = message;
-        sink_->report(d);
-    }
-
-private:
     DiagnosticSink* sink_;
+    std::FILE* lines_;
 };
 
-// An option that belongs to the other mode changes nothing; it is named so
+const char kOptionsHint[] = "run vst_c --help for the options";
+
+// An option that belongs to another mode changes nothing; it is named so
 // that nobody thinks it did.
 void warnOtherModeOptions(const CommandLine& line, char mode, const FrontEndReports& reports) {
     if (!line.warnings) return;
-    const auto ignored = [&](const char* option, const char* owner) {
-        reports.warning(std::string("option '") + option + "' applies only to " + owner + "; it is ignored");
-    };
-    if (mode == 'c') {
-        if (!line.syntaxModules.empty()) ignored("--syntax", "d (decompiling)");
-        if (line.tree) ignored("--tree", "d (decompiling)");
-        if (line.salvage) ignored("--salvage", "d (decompiling)");
-    } else if (!line.depfile.empty()) {
-        ignored("--depfile", "c (compiling)");
+    for (const ModeOption& option : line.modeOptions) {
+        if (std::strchr(option.modes, mode)) continue;
+        std::string owners;
+        for (const char* m = option.modes; *m; ++m) owners += (owners.empty() ? "" : " or ") + modeDoing(*m);
+        reports.warning(std::string("option '") + option.name + "' applies only to " + owners + "; it is ignored");
     }
 }
 
-// A message followed by a line end; the stream is flushed so that the text
-// stands before whatever the compiler or the shell prints next.
-void printLine(const char* text) {
-    std::fputs(text, stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+// A search directory that is not there finds nothing: said, in case the
+// name is misspelt. The command, not the source, is at fault, so --strict
+// leaves it a warning.
+void warnMissingSearchDirs(const CommandLine& line, const FrontEndReports& reports) {
+    if (!line.warnings) return;
+    for (const std::string& dir : line.searchDirs) {
+        if (platform::isDirectory(dir.c_str())) continue;
+        const bool missing = platform::pathKind(dir.c_str()) == platform::PathKind::Missing;
+        reports.warning(std::string("-I ") + dir + ": " + (missing ? "there is no such directory" : "it is not a directory") +
+                        "; no module is looked for there");
+    }
 }
 
-// A message without a line end (the file messages end this way).
-void printBare(const char* text) {
-    std::fputs(text, stdout);
-    std::fflush(stdout);
-}
-
-int showBanner() {
-    printLine(kBanner);
-    printLine(" run with /? key for help");
+int showBanner(const FrontEndReports& reports) {
+    reports.line(kBanner);
+    reports.line(" run with /? key for help");
+    reports.error("no mode and no files given, as in 'vst_c c source.vst dest.cvsb'", std::string(),
+                  "run vst_c --help for the usage and the options");
     return ExitUsage;
 }
 
-int showUsage() {
-    printLine(kBanner);
-    printLine("usage:");
-    printLine("  compilation: vst_c c source.vst dest.cvsb ");
-    printLine("  decompilation vst_c d source.cvsb dest.vst ");
+int showUsage(const FrontEndReports& reports) {
+    reports.line(kBanner);
+    reports.line("usage:");
+    reports.line("  compilation: vst_c c source.vst dest.cvsb ");
+    reports.line("  decompilation vst_c d source.cvsb dest.vst ");
     return ExitOk;
 }
 
-int showWrongCount(const FrontEndReports& reports, std::size_t count) {
-    printLine("wrong number of parameters");
-    printLine(kHelpHint);
+int showWrongCount(const CommandLine& line, const FrontEndReports& reports) {
+    const std::size_t count = line.words.size();
+    reports.line("wrong number of parameters");
+    reports.line(kHelpHint);
+    // An option after the file names is one more file name there.
+    const std::string note = line.lateOptions.empty()
+                                 ? std::string(kOptionsHint)
+                                 : std::string("'") + line.lateOptions.front() +
+                                       "' stands after the file names, where it is one more file name; "
+                                       "options stand before the file names";
     reports.error("expected a mode and two files, as in 'vst_c c source.vst dest.cvsb', but got " +
-                  std::to_string(count) + " argument" + (count == 1 ? "" : "s"));
+                      std::to_string(count) + " argument" + (count == 1 ? "" : "s"),
+                  std::string(), note);
     return ExitUsage;
 }
 
 // A usage error that is not about the number of arguments: the usage
 // follows, and the run fails.
-int showWrongParameters(const FrontEndReports& reports, const std::string& why) {
-    printLine("wrong parameters");
-    showUsage();
-    reports.error(why, std::string(), "run vst_c --help for the options");
+int showWrongParameters(const FrontEndReports& reports, const std::string& why,
+                        const std::string& note = std::string()) {
+    reports.line("wrong parameters");
+    showUsage(reports);
+    if (!reports.sink()) return ExitUsage;
+    Diagnostic d;
+    d.message = why;
+    if (!note.empty()) d.notes.push_back(DiagnosticNote{SourcePlace{}, note, std::string()});
+    d.notes.push_back(DiagnosticNote{SourcePlace{}, kOptionsHint, std::string()});
+    reports.sink()->report(d);
     return ExitUsage;
 }
 
 int showHelp() {
-    showUsage();
-    printLine("options (before the mode letter):");
+    const FrontEndReports out(nullptr, stdout);
+    showUsage(out);
+    out.line("options (anywhere before the two file names):");
     printOptionHelp(stdout);
-    printLine("  -                    as the source: read standard input; as the destination: write standard output");
     std::fflush(stdout);
     return ExitOk;
 }
@@ -166,12 +205,12 @@ bool readSource(const char* sourcePath, platform::FileBytes& source, const Front
     switch (isStandardStream(sourcePath) ? readStandardInput(source)
                                          : platform::readWholeFile(sourcePath, source)) {
         case platform::ReadStatus::CannotOpen:
-            printBare("source file not found ");
+            reports.bare("source file not found ");
             reports.error(std::string("cannot open the source file") + whyNotOpened(sourcePath), sourcePath);
             exitCode = ExitSourceNotFound;
             return false;
         case platform::ReadStatus::CannotRead:
-            printBare("cant read source file ");
+            reports.bare("cant read source file ");
             reports.error("cannot read the source file (is it a regular file smaller than 4 GiB?)", sourcePath,
                           !isStandardStream(sourcePath) && platform::pathKind(sourcePath) == platform::PathKind::Other
                               ? "it is not a regular file: to read a pipe or a device, give '-' as "
@@ -191,10 +230,30 @@ bool destinationIsSource(const char* sourcePath, const char* destinationPath, co
     if (isStandardStream(sourcePath) || isStandardStream(destinationPath) ||
         platform::fileIdentity(sourcePath) != platform::fileIdentity(destinationPath))
         return false;
-    printBare("cant open dest file ");
+    reports.bare("cant open dest file ");
     reports.error(std::string("the destination '") + destinationPath +
                       "' is the source file; it is not overwritten",
                   destinationPath, order);
+    return true;
+}
+
+// A chunk file as the destination of d is most likely a compiled file put
+// where the text should go: it is kept. A chunk file begins with a header
+// whose size (bytes 2 to 5) lies between 6 and the file's size; in a text
+// those bytes are characters, which make a size of at least 0x09090909.
+bool destinationIsChunkFile(const char* destinationPath, const FrontEndReports& reports) {
+    if (isStandardStream(destinationPath) || platform::pathKind(destinationPath) != platform::PathKind::RegularFile)
+        return false;
+    platform::File file = platform::File::openRead(destinationPath);
+    std::uint64_t size = 0;
+    std::uint8_t header[6];
+    if (!file.valid() || !file.size(size) || size < 6 || !file.readAll(header, 6)) return false;
+    const std::uint32_t chunkSize = loadU32(header + 2);
+    if (chunkSize < 6 || chunkSize > size) return false;
+    reports.bare("cant open dest file ");
+    reports.error(std::string("the destination '") + destinationPath +
+                      "' is a chunk file; it is not overwritten with text",
+                  destinationPath, "the order is: vst_c d source.cvsb dest.vst");
     return true;
 }
 
@@ -219,20 +278,20 @@ int writeOutput(const char* destinationPath, const std::uint8_t* start, std::uin
     switch (standard ? writeStandardOutput(start, length)
                      : writeOutputFile(destinationPath, start, length)) {
         case WriteResult::CannotOpen:
-            printBare("cant open dest file ");
+            reports.bare("cant open dest file ");
             reports.error("cannot create the destination file", destinationPath);
             return ExitDestinationFailed;
         case WriteResult::CannotWrite:
-            printBare("cant write dest file ");
+            reports.bare("cant write dest file ");
             reports.error("cannot write the destination file; it keeps its old contents",
                           destinationPath);
             return ExitDestinationFailed;
         case WriteResult::CannotWriteNew:
-            printBare("cant write dest file ");
+            reports.bare("cant write dest file ");
             reports.error("cannot write the destination file; none is created", destinationPath);
             return ExitDestinationFailed;
         case WriteResult::CannotWriteInPlace:
-            printBare("cant write dest file ");
+            reports.bare("cant write dest file ");
             if (standard) reports.error("cannot write standard output", "<stdout>");
             else reports.error("cannot write the destination file", destinationPath);
             return ExitDestinationFailed;
@@ -264,7 +323,7 @@ int compileFile(const CommandLine& line, const char* sourcePath, const char* des
     options.warnings = line.warnings;
     options.sink = reports.sink();
     const CompileResult result =
-        CompileRun::run(source.data.get(), source.size, std::move(options), stdout);
+        CompileRun::run(source.data.get(), source.size, std::move(options), reports.lines());
     // The compiler has printed its diagnostics when it fails.
     if (!result) return ExitCompileFailed;
     const int written = writeOutput(destinationPath, result.data(), result.size(), reports);
@@ -294,10 +353,11 @@ int decompileFile(const CommandLine& line, const char* sourcePath, const char* d
     if (destinationIsSource(sourcePath, destinationPath, "the order is: vst_c d source.cvsb dest.vst", reports))
         return ExitDestinationFailed;
     std::string text;
-    exitCode = decompileSource(line, sourcePath, destinationPath, source, reports.sink(), text);
+    if (destinationIsChunkFile(destinationPath, reports)) return ExitDestinationFailed;
+    exitCode = decompileSource(line, sourcePath, destinationPath, source, reports.sink(), reports.lines(), text);
     if (exitCode != ExitOk) return exitCode;
     if (text.size() > 0xFFFFFFFFu) {
-        printBare("cant write dest file ");
+        reports.bare("cant write dest file ");
         reports.error("the text is too large for one file", destinationPath);
         return ExitDestinationFailed;
     }
@@ -309,35 +369,41 @@ int decompileFile(const CommandLine& line, const char* sourcePath, const char* d
 
 int runFrontEnd(int argc, char** argv) {
     const int count = argc > 0 ? argc - 1 : 0;
-    if (count == 0) return showBanner();
-
     CommandLine line;
-    const bool parsed = parseCommandLine(argc, argv, line);
-    DiagnosticRenderer renderer(stderr);
-    const FrontEndReports reports(line.plainDiagnostics ? nullptr : &renderer);
-    if (!parsed) return showWrongParameters(reports, line.error);
+    const bool parsed = count > 0 && parseCommandLine(argc, argv, line);
+    const bool colour = wantColour(line.color, platform::isTerminal(stderr), std::getenv("NO_COLOR")) &&
+                        platform::enableColourEscapes(stderr);
+    DiagnosticRenderer renderer(stderr, colour);
+    if (count == 0) return showBanner(FrontEndReports(&renderer, stdout));
+
+    const std::vector<const char*>& words = line.words;
+    // With standard output as the destination, it carries the output alone.
+    const bool outputOnStdout = words.size() == 3 && isStandardStream(words[2]);
+    const FrontEndReports reports(line.plainDiagnostics ? nullptr : &renderer, outputOnStdout ? stderr : stdout);
+    if (!parsed) return showWrongParameters(reports, line.error, line.errorNote);
     if (line.help) return showHelp();
     if (line.version) {
-        printLine("vst_c " VST_VERSION);
+        reports.line("vst_c " VST_VERSION);
         return ExitOk;
     }
 
-    const std::vector<const char*>& words = line.words;
-    if (words.size() == 1 && std::strcmp(words[0], "/?") == 0) return showUsage();
-    if (words.size() != 3) return showWrongCount(reports, words.size());
+    if (words.size() == 1 && std::strcmp(words[0], "/?") == 0) return showUsage(reports);
+    if (words.size() != 3) return showWrongCount(line, reports);
 
-    // Only the first letter of the mode counts, and only in lower case.
-    switch (words[0][0]) {
-        case 'c':
-            warnOtherModeOptions(line, 'c', reports);
-            return compileFile(line, words[1], words[2], reports);
-        case 'd':
-            warnOtherModeOptions(line, 'd', reports);
-            return decompileFile(line, words[1], words[2], reports);
-        default:
-            return showWrongParameters(reports, std::string("unknown mode '") + words[0] +
-                                                    "': the mode is c (compile) or d (decompile)");
+    const char mode = modeOfWord(words[0]);
+    if (mode == 0) {
+        std::string why = std::string("unknown mode '") + words[0] + "': the mode is " + modeList();
+        // d needs its letter or its word: "diff a b" must not decompile a over b.
+        const std::string note = words[0][0] == 'd' ? "only 'd' and 'decompile' choose d" : "";
+        return showWrongParameters(reports, why, note);
     }
+    if (mode == 'c' && !line.depfile.empty() && isStandardStream(words[2]))
+        return showWrongParameters(reports, "option '--depfile' needs a destination file: the rule names it as its target",
+                                   "standard output ('-') is no file that a build tool could compare");
+    warnOtherModeOptions(line, mode, reports);
+    warnMissingSearchDirs(line, reports);
+    if (mode == 'c') return compileFile(line, words[1], words[2], reports);
+    return decompileFile(line, words[1], words[2], reports);
 }
 
 }  // namespace vst

@@ -100,6 +100,21 @@ inline constexpr char kPathSeparators[] = "/";
 // reading at a Ctrl-Z. False when the mode cannot be changed.
 bool useBinaryMode(std::FILE* stream);
 
+// Whether the path names a directory (through links).
+bool isDirectory(const char* path);
+
+// Whether the stream writes to a terminal (a console window on Windows).
+bool isTerminal(std::FILE* stream);
+// Makes the terminal behind the stream show the escape sequences that
+// colour text instead of printing them; false when it cannot. Nothing to do
+// on POSIX terminals; Windows consoles need it switched on.
+bool enableColourEscapes(std::FILE* stream);
+
+// The path of the running program's own file, absolute where the system
+// tells it; `argv0` (as main received it) is the fallback where it does
+// not. Empty when neither gives one.
+std::string executablePath(const char* argv0);
+
 // A process-unique number for building temporary file names.
 std::uint32_t processId();
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -160,6 +161,34 @@ FileIdentity fileIdentity(const char* path) {
 
 // POSIX streams make no difference between text and bytes.
 bool useBinaryMode(std::FILE*) { return true; }
+
+bool isDirectory(const char* path) {
+    struct stat st;
+    return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
+
+bool enableColourEscapes(std::FILE*) { return true; }
+
+// Linux names the program's file in /proc; elsewhere (or without /proc) the
+// name it was started by serves, made absolute when it holds a slash (a
+// bare name was found through PATH, which is not searched here).
+std::string executablePath(const char* argv0) {
+    std::string buffer(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", &buffer[0], buffer.size());
+    if (n > 0 && static_cast<std::size_t>(n) < buffer.size()) {
+        buffer.resize(static_cast<std::size_t>(n));
+        return buffer;
+    }
+    if (!argv0 || !std::strchr(argv0, '/')) return std::string();
+    if (argv0[0] == '/') return argv0;
+    char* resolved = ::realpath(argv0, nullptr);
+    if (!resolved) return argv0;
+    std::string path = resolved;
+    std::free(resolved);
+    return path;
+}
 
 std::uint32_t processId() { return static_cast<std::uint32_t>(::getpid()); }
 

@@ -248,6 +248,50 @@ bool useBinaryMode(std::FILE* stream) {
     return ::_setmode(::_fileno(stream), _O_BINARY) != -1;
 }
 
+bool isDirectory(const char* path) {
+    const DWORD attributes = ::GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A console, not merely a character device: _isatty would call NUL one.
+bool isTerminal(std::FILE* stream) {
+    DWORD mode = 0;
+    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+    return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
+}
+
+bool enableColourEscapes(std::FILE* stream) {
+    DWORD mode = 0;
+    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+    if (handle == INVALID_HANDLE_VALUE || !::GetConsoleMode(handle, &mode)) return true;  // not a console
+    constexpr DWORD kVirtualTerminal = 0x0004;  // ENABLE_VIRTUAL_TERMINAL_PROCESSING
+    return (mode & kVirtualTerminal) || ::SetConsoleMode(handle, mode | kVirtualTerminal) != 0;
+}
+
+// The module's file name in UTF-16, then in the code page that the other
+// file functions here (the ...A ones) take their names in.
+std::string executablePath(const char* argv0) {
+    std::wstring wide(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetModuleFileNameW(nullptr, &wide[0], static_cast<DWORD>(wide.size()));
+        if (n == 0) return argv0 ? argv0 : "";
+        if (n < wide.size()) {
+            wide.resize(n);
+            break;
+        }
+        if (wide.size() >= 32768) return argv0 ? argv0 : "";
+        wide.resize(wide.size() * 2);
+    }
+    const UINT codePage = ::AreFileApisANSI() ? CP_ACP : CP_OEMCP;
+    const int bytes = ::WideCharToMultiByte(codePage, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0,
+                                            nullptr, nullptr);
+    if (bytes <= 0) return argv0 ? argv0 : "";
+    std::string path(static_cast<std::size_t>(bytes), '\0');
+    ::WideCharToMultiByte(codePage, 0, wide.c_str(), static_cast<int>(wide.size()), &path[0], bytes, nullptr,
+                          nullptr);
+    return path;
+}
+
 std::uint32_t processId() { return static_cast<std::uint32_t>(::GetCurrentProcessId()); }
 
 // A GMEM_FIXED block's handle is its address.

@@ -871,11 +871,12 @@ TEST_F(DestinationTest, FailedWriteOfANewDestinationLeavesNone) {
 
 TEST_F(DestinationTest, FailedWriteToStandardOutputIsNamedAsSuch) {
     // Standard output is the destination that fails, so only standard error
-    // can say so; the exit code is that of any failed write.
+    // can say so, the line for scripts included; the exit code is that of
+    // any failed write.
     const RunResult run = runProgram(
         {"/bin/sh", "-c", "exec \"$0\" c source.vst - > /dev/full", VST_C_PATH}, dir_.path());
     EXPECT_EQ(run.exitCode, 29) << run.describe();
-    EXPECT_EQ(run.err, "<stdout>: error: cannot write standard output\n");
+    EXPECT_EQ(run.err, "cant write dest file \n<stdout>: error: cannot write standard output\n");
     expectOnly({"source.vst"});
 }
 

@@ -1,4 +1,4 @@
-// Options before the mode letter, and the words left after them.
+// Options anywhere before the file names, the mode words, and the words left after them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,9 +41,9 @@ TEST(CommandLineTest, WithoutOptionsEveryArgumentIsAWord) {
     EXPECT_FALSE(line.strict || line.plainDiagnostics || line.help || line.version);
 }
 
-TEST(CommandLineTest, OptionsStopAtTheFirstWord) {
-    std::vector<std::string> args{"vst_c", "-I", "a", "-Ib", "--strict", "-w",
-                                  "--diagnostics=plain", "c", "-I", "x"};
+TEST(CommandLineTest, OptionsStandAnywhereBeforeTheFileNames) {
+    std::vector<std::string> args{"vst_c", "-I", "a", "c", "-Ib", "--strict", "-w",
+                                  "--diagnostics=plain", "in.vst", "-I", "x"};
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     CommandLine line;
@@ -52,8 +52,46 @@ TEST(CommandLineTest, OptionsStopAtTheFirstWord) {
     EXPECT_TRUE(line.strict);
     EXPECT_FALSE(line.warnings);
     EXPECT_TRUE(line.plainDiagnostics);
-    // After the mode letter, "-I" is a file name like any other.
-    EXPECT_EQ(words(line), (std::vector<std::string>{"c", "-I", "x"}));
+    // After the first file name, "-I" is a file name like any other, and
+    // noted as one that looks like an option.
+    EXPECT_EQ(words(line), (std::vector<std::string>{"c", "in.vst", "-I", "x"}));
+    ASSERT_EQ(line.lateOptions.size(), 1u);
+    EXPECT_STREQ(line.lateOptions[0], "-I");
+}
+
+TEST(CommandLineTest, ShortValuesGluedAfterAnEqualsSignOrAfterABlank) {
+    const Parsed parsed = parse({"-Ia", "-I=b", "-I", "=c", "-I", "d"});
+    ASSERT_TRUE(parsed.ok) << parsed.line.error;
+    // -I=DIR means DIR; a directory whose name begins with '=' is given
+    // after a blank.
+    EXPECT_EQ(parsed.line.searchDirs, (std::vector<std::string>{"a", "b", "=c", "d"}));
+}
+
+TEST(CommandLineTest, ModeWords) {
+    const struct {
+        const char* word;
+        char mode;
+    } cases[] = {
+        {"c", 'c'},     {"compile", 'c'}, {"cvsb", 'c'},   {"d", 'd'},  {"decompile", 'd'},
+        {"diff", 0},    {"dump", 0},      {"decompiler", 0}, {"D", 0},  {"C", 0},
+        {"x", 0},       {"", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(modeOfWord(c.word), c.mode) << c.word;
+}
+
+TEST(CommandLineTest, OptionsOfOneModeAreRecordedOnceInOrder) {
+    const Parsed parsed = parse({"--tree", "--syntax", "a", "--depfile=x.d", "--syntax=b", "-w"});
+    ASSERT_TRUE(parsed.ok) << parsed.line.error;
+    std::vector<std::string> names;
+    for (const ModeOption& option : parsed.line.modeOptions) names.push_back(option.name + std::string(":") + option.modes);
+    EXPECT_EQ(names, (std::vector<std::string>{"--tree:d", "--syntax:d", "--depfile:c"}));
+}
+
+TEST(CommandLineTest, ColourChoices) {
+    EXPECT_EQ(parse({}).line.color, ColorMode::Auto);
+    EXPECT_EQ(parse({"--color=always"}).line.color, ColorMode::Always);
+    EXPECT_EQ(parse({"--color", "never"}).line.color, ColorMode::Never);
+    EXPECT_EQ(parse({"--color=never", "--color=auto"}).line.color, ColorMode::Auto);
 }
 
 TEST(CommandLineTest, DoubleDashEndsTheOptions) {
@@ -94,31 +132,48 @@ TEST(CommandLineTest, BadOptionsAreRefusedWithAReason) {
     const struct {
         std::vector<std::string> args;
         const char* error;
+        const char* note;
     } cases[] = {
-        {{"--frobnicate", "c", "a", "b"}, "unknown option '--frobnicate'"},
-        {{"-I"}, "option '-I' needs a value: -I DIR"},
-        {{"--diagnostics"}, "option '--diagnostics' needs a value: --diagnostics=plain"},
-        {{"--diagnostics=loud"}, "option '--diagnostics' does not take the value 'loud'"},
-        {{"-W"}, "unknown option '-W'"},
-        {{"--strictly"}, "unknown option '--strictly'"},
+        {{"--frobnicate", "c", "a", "b"}, "unknown option '--frobnicate'", ""},
+        {{"-I"}, "option '-I' needs a value: -I DIR", ""},
+        {{"--diagnostics"}, "option '--diagnostics' needs a value: --diagnostics=human|plain", ""},
+        {{"--diagnostics=loud"}, "option '--diagnostics' does not take the value 'loud'", "it takes human or plain"},
+        {{"--color", "c", "a", "b"}, "option '--color' does not take the value 'c'", "it takes auto, always or never"},
+        // Options are spelt in one case; a near miss gets the nearest name.
+        {{"-W"}, "unknown option '-W'", "did you mean '-w'?"},
+        {{"--STRICT"}, "unknown option '--STRICT'", "did you mean '--strict'?"},
+        {{"--strictly"}, "unknown option '--strictly'", "did you mean '--strict'?"},
+        {{"--salvag", "d", "a", "b"}, "unknown option '--salvag'", "did you mean '--salvage'?"},
+        {{"-strict"}, "unknown option '-strict'", "did you mean '--strict'?"},
+        {{"--colour=never"}, "unknown option '--colour=never'", "did you mean '--color'?"},
         // A long option's value follows after a blank or '=', never glued on.
-        {{"--depfilex", "c", "a", "b"}, "unknown option '--depfilex'"},
-        {{"--syntaxm.cvsb", "d", "a", "b"}, "unknown option '--syntaxm.cvsb'"},
-        {{"--depfile"}, "option '--depfile' needs a value: --depfile FILE"},
-        {{"--depfile="}, "option '--depfile' does not take the value ''"},
+        {{"--depfilex", "c", "a", "b"}, "unknown option '--depfilex'", "did you mean '--depfile=x'?"},
+        {{"--syntaxm.cvsb", "d", "a", "b"}, "unknown option '--syntaxm.cvsb'", "did you mean '--syntax=m.cvsb'?"},
+        {{"--depfile"}, "option '--depfile' needs a value: --depfile FILE", ""},
+        {{"--depfile="}, "option '--depfile' does not take the value ''", ""},
+        {{"-I="}, "option '-I' does not take the value ''", ""},
+        {{"--strict=yes"}, "option '--strict' takes no value", ""},
     };
     for (const auto& c : cases) {
         const Parsed result = parse(c.args);
         EXPECT_FALSE(result.ok) << c.args[0];
         EXPECT_EQ(result.line.error, c.error);
+        EXPECT_EQ(result.line.errorNote, c.note) << c.args[0];
     }
 }
 
+TEST(CommandLineTest, TheFirstFaultIsReported) {
+    const Parsed bad = parse({"--frob", "--strictly", "c", "a", "b"});
+    EXPECT_FALSE(bad.ok);
+    EXPECT_EQ(bad.line.error, "unknown option '--frob'");
+}
+
 TEST(CommandLineTest, PlainDiagnosticsAfterABadOptionStillHold) {
-    const Parsed bad = parse({"--frobnicate", "-I", "x", "--diagnostics=plain", "c", "a", "b"});
+    const Parsed bad = parse({"--frobnicate", "-I", "x", "--diagnostics", "plain", "--color=never", "c", "a", "b"});
     EXPECT_FALSE(bad.ok);
     EXPECT_EQ(bad.line.error, "unknown option '--frobnicate'");
     EXPECT_TRUE(bad.line.plainDiagnostics);
+    EXPECT_EQ(bad.line.color, ColorMode::Never);
     EXPECT_FALSE(parse({"--frobnicate", "--", "--diagnostics=plain"}).line.plainDiagnostics);
 }
 

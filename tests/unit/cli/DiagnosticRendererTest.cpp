@@ -66,5 +66,34 @@ TEST(DiagnosticRendererTest, PlacesWithoutALine) {
     EXPECT_EQ(DiagnosticRenderer::render(input), "<stdin>:1:1: error: m\n");
 }
 
+TEST(DiagnosticRendererTest, ColourMarksThePlaceTheSeverityAndTheCaret) {
+    Diagnostic d = at("a.vst", 8, 2, "unknown chunk 'PIKCUP'", "<PIKCUP/>");
+    d.notes.push_back({SourcePlace{}, "did you mean 'PICKUP'?", ""});
+    EXPECT_EQ(DiagnosticRenderer::render(d, true),
+              "\033[1ma.vst:8:2:\033[m \033[1;31merror:\033[m unknown chunk 'PIKCUP'\n"
+              "    8 | <PIKCUP/>\n"
+              "      |  \033[1;32m^\033[m\n"
+              "\033[1ma.vst:8:2:\033[m \033[1;36mnote:\033[m did you mean 'PICKUP'?\n");
+    d.severity = Severity::Warning;
+    EXPECT_NE(DiagnosticRenderer::render(d, true).find("\033[1;35mwarning:\033[m"), std::string::npos);
+}
+
+TEST(DiagnosticRendererTest, WhenToColour) {
+    const struct {
+        ColorMode mode;
+        bool terminal;
+        const char* noColor;
+        bool colour;
+    } cases[] = {
+        {ColorMode::Auto, true, nullptr, true},     {ColorMode::Auto, false, nullptr, false},
+        {ColorMode::Auto, true, "1", false},        {ColorMode::Auto, true, "", true},
+        {ColorMode::Always, false, nullptr, true},  {ColorMode::Always, true, "1", true},
+        {ColorMode::Never, true, nullptr, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wantColour(c.mode, c.terminal, c.noColor), c.colour)
+            << static_cast<int>(c.mode) << " " << c.terminal << " " << (c.noColor ? c.noColor : "(unset)");
+}
+
 }  // namespace
 }  // namespace vst

@@ -1,29 +1,36 @@
-// Writing a make rule for a compiled file: see DependencyRule.h.
+// Writing the make rules for a compiled file: see DependencyRule.h.
 #include "api/DependencyRule.h"
 
-#include <filesystem>
-#include <system_error>
+#include <cstddef>
 
 namespace vst {
 
 namespace {
 
-// Paths with forward slashes on every system: make and ninja read them on
-// Windows too, where a backslash would also be make's escape character.
+// A path with forward slashes on every system (make and ninja read them on
+// Windows too, where a backslash would also be make's escape character),
+// escaped as make reads it: '$' doubled; a blank, a tab or '#' after a
+// backslash, and the backslashes right before it doubled, as make undoes.
 void appendPath(std::string& out, const std::string& path) {
-    std::error_code failed;
-    std::filesystem::path absolute = std::filesystem::absolute(path, failed);
-    const std::string full = failed ? path : absolute.lexically_normal().generic_string();
-    for (const char c : full) {
-        if (c == ' ' || c == '\t' || c == '#') out += '\\';
-        if (c == '$') out += '$';
+    std::size_t backslashes = 0;
+    for (char c : path) {
+#ifdef _WIN32
+        if (c == '\\') c = '/';
+#endif
+        if (c == ' ' || c == '\t' || c == '#') {
+            out.append(backslashes + 1, '\\');
+        } else if (c == '$') {
+            out += '$';
+        }
+        backslashes = c == '\\' ? backslashes + 1 : 0;
         out += c;
     }
 }
 
 }  // namespace
 
-std::string dependencyRule(const std::string& target, const std::vector<std::string>& prerequisites) {
+std::string dependencyRule(const std::string& target, const std::vector<std::string>& prerequisites,
+                           bool source) {
     std::string rule;
     appendPath(rule, target);
     rule += ':';
@@ -32,6 +39,10 @@ std::string dependencyRule(const std::string& target, const std::vector<std::str
         appendPath(rule, prerequisite);
     }
     rule += '\n';
+    for (std::size_t i = source ? 1 : 0; i < prerequisites.size(); ++i) {
+        appendPath(rule, prerequisites[i]);
+        rule += ":\n";
+    }
     return rule;
 }
 

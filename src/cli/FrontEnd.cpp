@@ -257,14 +257,16 @@ bool destinationIsChunkFile(const char* destinationPath, const FrontEndReports& 
     return true;
 }
 
-// The make rule of --depfile: the destination depends on the source (none
-// for standard input) and on every module file the compilation read.
+// The make rules of --depfile: the destination, as the command line names
+// it, depends on the source (none for standard input) and on every module
+// file the compilation read, each spelt as it was found; each module also
+// gets an empty rule of its own.
 bool writeDependencies(const std::string& path, const char* destination, const char* source,
                        const std::vector<std::string>& modules) {
     std::vector<std::string> prerequisites;
     if (source) prerequisites.emplace_back(source);
     prerequisites.insert(prerequisites.end(), modules.begin(), modules.end());
-    const std::string rule = dependencyRule(destination, prerequisites);
+    const std::string rule = dependencyRule(destination, prerequisites, source != nullptr);
     // Like the destination, the rule is replaced whole or not at all: a
     // build tool never reads half a rule.
     return rule.size() <= 0xFFFFFFFFu &&

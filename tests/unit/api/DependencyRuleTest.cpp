@@ -1,7 +1,7 @@
-// The make rule of --depfile: absolute, normalised paths with make's escapes.
+// The make rules of --depfile: paths as given, make's escapes, an empty rule
+// for each module.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "api/DependencyRule.h"
@@ -9,15 +9,35 @@
 namespace vst {
 namespace {
 
-TEST(DependencyRule, NamesEveryPrerequisiteAbsoluteAndEscaped) {
-    // "/" on POSIX systems, the current drive's root ("C:/") on Windows.
-    const std::string root = std::filesystem::absolute("/").generic_string();
-    const std::string here = std::filesystem::current_path().lexically_normal().generic_string();
-    EXPECT_EQ(dependencyRule("out.cvsb", {"src/a.vst", "./x/../m.cvsb", "/abs/lib.cvsb"}),
-              here + "/out.cvsb: " + here + "/src/a.vst " + here + "/m.cvsb " + root + "abs/lib.cvsb\n");
-    EXPECT_EQ(dependencyRule("/o/a b.cvsb", {"/p/c#d.vst", "/p/$x.cvsb", "/p/t\tu"}),
-              root + "o/a\\ b.cvsb: " + root + "p/c\\#d.vst " + root + "p/$$x.cvsb " + root + "p/t\\\tu\n");
-    EXPECT_EQ(dependencyRule("/o/a.cvsb", {}), root + "o/a.cvsb:\n");
+TEST(DependencyRule, PathsAsGivenWithAnEmptyRuleForEachModule) {
+    EXPECT_EQ(dependencyRule("out/a.cvsb", {"src/a.vst", "./x/../m.cvsb", "/abs/lib.cvsb"}),
+              "out/a.cvsb: src/a.vst ./x/../m.cvsb /abs/lib.cvsb\n"
+              "./x/../m.cvsb:\n"
+              "/abs/lib.cvsb:\n");
+    // Standard input as the source: every prerequisite is a module.
+    EXPECT_EQ(dependencyRule("a.cvsb", {"m.cvsb"}, false), "a.cvsb: m.cvsb\nm.cvsb:\n");
+    EXPECT_EQ(dependencyRule("a.cvsb", {"a.vst"}), "a.cvsb: a.vst\n");
+    EXPECT_EQ(dependencyRule("a.cvsb", {}, false), "a.cvsb:\n");
+}
+
+TEST(DependencyRule, EscapesWhatMakeWouldReadOtherwise) {
+    const struct {
+        const char* path;
+        const char* written;
+    } cases[] = {
+        {"a b.vst", "a\\ b.vst"},
+        {"t\tu.vst", "t\\\tu.vst"},
+        {"c#d.vst", "c\\#d.vst"},
+        {"$x.cvsb", "$$x.cvsb"},
+        // Backslashes right before an escaped character are doubled, so that
+        // make reads them back as they were; others stay single.
+        {"a\\ b", "a\\\\\\ b"},
+        {"a\\b", "a\\b"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(dependencyRule("t", {c.path}), std::string("t: ") + c.written + "\n") << c.path;
+        EXPECT_EQ(dependencyRule(c.path, {}), std::string(c.written) + ":\n") << c.path;
+    }
 }
 
 }  // namespace

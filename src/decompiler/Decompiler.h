@@ -48,6 +48,16 @@ struct DecompileFailure {
     std::string message;  // the fault in words
 };
 
+// Bytes that salvage kept as raw values because they do not walk as chunks:
+// where they lie in the file and why.
+struct SalvagedBytes {
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+    DecompileFailure::Fault fault = DecompileFailure::Fault::None;
+    // "kept bytes 14 to 27 as raw values: chunk size below 6"
+    std::string message;
+};
+
 class Decompiler {
 public:
     Decompiler();
@@ -66,6 +76,9 @@ public:
     bool tree(const std::uint8_t* data, std::size_t length, std::string& text);
 
     const DecompileFailure& failure() const { return failure_; }
+    // With salvage, what the last decompile or tree kept as raw values, in
+    // file order.
+    const std::vector<SalvagedBytes>& salvaged() const { return salvaged_; }
     // The compilation whose vocabulary is used (after loadVocabulary).
     CompilerContext* context() const { return context_.get(); }
     // The directives that begin every text, as compiled by loadVocabulary.
@@ -77,6 +90,7 @@ private:
     std::unique_ptr<CompilerContext> context_;
     std::string head_;
     DecompileFailure failure_;
+    std::vector<SalvagedBytes> salvaged_;
 };
 
 }  // namespace vst

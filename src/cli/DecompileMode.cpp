@@ -92,7 +92,20 @@ int decompileSource(const CommandLine& line, const char* sourceName, const char*
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(source.data.get());
     const bool done = line.tree ? decompiler.tree(bytes, source.size, text)
                                 : decompiler.decompile(bytes, source.size, text);
-    if (done) return ExitOk;
+    if (done) {
+        // What salvage kept as raw values, one warning per range.
+        if (sink && line.warnings) {
+            for (const SalvagedBytes& kept : decompiler.salvaged()) {
+                Diagnostic diagnostic;
+                diagnostic.severity = Severity::Warning;
+                diagnostic.place.file = sourceName;
+                diagnostic.place.offset = static_cast<std::int64_t>(kept.offset);
+                diagnostic.message = kept.message;
+                sink->report(diagnostic);
+            }
+        }
+        return ExitOk;
+    }
 
     const DecompileFailure& failure = decompiler.failure();
     std::fprintf(lines, "error:at offset:%llu:%s\n", static_cast<unsigned long long>(failure.offset),

@@ -69,7 +69,7 @@ bool Walk::damagedHeader(Frame& frame, const ChunkHeader& chunk) {
                         : frames_.size() == 1         ? Fault::PastTheFile
                                                       : Fault::PastTheParent;
     if (!salvage_) return fail(chunk.offset, fault);
-    const std::size_t resume = frame.end;
+    const std::size_t resume = childrenStart(chunk.offset + 1, frame.end);
     frame.pos = resume;
     salvaged(chunk.offset, resume, fault);
     if (!emitter_.rawBytes(chunk.offset, resume, frame.depth)) return fail(chunk.offset, Fault::NoRawClasses);

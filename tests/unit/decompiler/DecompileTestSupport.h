@@ -62,6 +62,7 @@ struct Decompiled {
     bool ok = false;
     std::string text;
     DecompileFailure failure;
+    std::vector<SalvagedBytes> salvaged;
 };
 
 inline Decompiled decompileBytes(const Bytes& bytes, const std::vector<std::string>& modules = {},
@@ -73,6 +74,7 @@ inline Decompiled decompileBytes(const Bytes& bytes, const std::vector<std::stri
     if (!decompiler.loadVocabulary()) return result;
     result.ok = decompiler.decompile(bytes.data(), bytes.size(), result.text);
     result.failure = decompiler.failure();
+    result.salvaged = decompiler.salvaged();
     return result;
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DecompileTestSupport.h"
 #include "compiler/CompilerContext.h"
@@ -153,6 +155,74 @@ TEST_F(DecompilerTest, DamagedFilesAreRefusedAtTheBadByte) {
         EXPECT_EQ(decompiled.failure.offset, c.offset);
         EXPECT_EQ(decompiled.failure.message, c.message);
         // Salvaged, the same bytes come back through raw values.
+        expectRoundTrip(bytes, {}, true);
+    }
+}
+
+// Salvage keeps the bytes that do not walk as chunks as raw values and goes
+// on where the rest of the enclosing chunk (or file) walks as chunks again;
+// each range kept raw is reported.
+TEST_F(DecompilerTest, SalvageResumesWhereChunksWalkAgainAndReportsWhatItKept) {
+    struct SalvageCase {
+        const char* name;
+        const char* hex;
+        const char* text;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> kept;  // offset, length
+        const char* firstMessage;
+    };
+    const SalvageCase cases[] = {
+        {"a damaged sibling between two chunks",
+         "01 31 0C 00 00 00 10 00 46 6F 6F 00  77 77 03 00 00 00  01 31 0C 00 00 00 11 00 42 61 72 00",
+         "<CHUNK_SYNTAX Id=16 Name=Foo/>\n"
+         "<!raw <uint>0x00037777 <ushort>0x0000>\n"
+         "<CHUNK_SYNTAX Id=17 Name=Bar/>\n",
+         {{12, 6}},
+         "kept bytes 12 to 17 as raw values: chunk size below 6"},
+        {"a child past its parent, between two children",
+         "01 31 24 00 00 00 10 00 41 00  02 31 0A 00 00 00 61 00 62 00  77 77 90 00 00 00"
+         "  02 31 0A 00 00 00 63 00 64 00",
+         "<CHUNK_SYNTAX Id=16 Name=A>\n"
+         "  <CPARAM Class=a Name=b/>\n"
+         "  <!raw <uint>0x00907777 <ushort>0x0000>\n"
+         "  <CPARAM Class=c Name=d/>\n"
+         "</CHUNK_SYNTAX>\n",
+         {{20, 6}},
+         "kept bytes 20 to 25 as raw values: chunk reaches past the end of its parent"},
+        {"a string without its NUL, then a chunk",
+         "01 31 0A 00 00 00 10 00 41 42  01 31 0C 00 00 00 11 00 42 61 72 00",
+         "<!raw <ushort>0x3101 <uint>10 <ushort>16 <ushort>0x4241>\n"
+         "<CHUNK_SYNTAX Id=17 Name=Bar/>\n",
+         {{0, 10}},
+         "kept bytes 0 to 9 as raw values: string without its NUL"},
+        {"nothing walks again: the rest is raw",
+         "01 31 0C 00 00 00 10 00 46 6F 6F 00  77 77 90 00 00 00 01",
+         "<CHUNK_SYNTAX Id=16 Name=Foo/>\n"
+         "<!raw <uint>0x00907777 <ushort>0x0000 <byte>0x01>\n",
+         {{12, 7}},
+         "kept bytes 12 to 18 as raw values: chunk reaches past the end of the file"},
+        {"two damaged places",
+         "77 77 03 00 00 00  01 31 24 00 00 00 10 00 41 00  02 31 0A 00 00 00 61 00 62 00"
+         "  77 77 02 00 00 00  02 31 0A 00 00 00 63 00 64 00",
+         "<!raw <uint>0x00037777 <ushort>0x0000>\n"
+         "<CHUNK_SYNTAX Id=16 Name=A>\n"
+         "  <CPARAM Class=a Name=b/>\n"
+         "  <!raw <uint>0x00027777 <ushort>0x0000>\n"
+         "  <CPARAM Class=c Name=d/>\n"
+         "</CHUNK_SYNTAX>\n",
+         {{0, 6}, {26, 6}},
+         "kept bytes 0 to 5 as raw values: chunk size below 6"},
+    };
+    for (const SalvageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes bytes = fromHex(c.hex);
+        const test::Decompiled decompiled = decompileBytes(bytes, {}, true);
+        ASSERT_TRUE(decompiled.ok);
+        EXPECT_EQ(decompiled.text, c.text);
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> kept;
+        for (const SalvagedBytes& s : decompiled.salvaged) kept.emplace_back(s.offset, s.length);
+        EXPECT_EQ(kept, c.kept);
+        ASSERT_FALSE(decompiled.salvaged.empty());
+        EXPECT_EQ(decompiled.salvaged.front().message, c.firstMessage);
         expectRoundTrip(bytes, {}, true);
     }
 }

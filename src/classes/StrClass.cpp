@@ -63,14 +63,15 @@ int StrClass::parseQuoted(SourceCursor& cursor, IWriteStream& stream) {
 
 // A text that parse would read as it stands is given bare; one that holds a
 // delimiter (a blank, a comma, a slash, ...) or begins with a quote is given
-// in quotes, each quote inside doubled. The empty text stays empty: bare, it
-// reads back as the empty string wherever a delimiter follows it.
+// in quotes, each quote inside doubled. The empty text is given as "", which
+// reads back wherever it stands (bare, nothing would let a value behind it
+// be taken by its name).
 int StrClass::format(const std::uint8_t*& readPos, const char*& text) {
     const char* source = reinterpret_cast<const char*>(readPos);
     const std::size_t length = std::strlen(source);
     readPos += length + 1;
 
-    bool bare = length == 0 || source[0] != '"';
+    bool bare = length != 0 && source[0] != '"';
     std::size_t quotes = 0;
     for (std::size_t i = 0; i < length; ++i) {
         if (source[i] == '"') ++quotes;

@@ -102,7 +102,7 @@ TEST(StrClassFormat, CopiesOneStringAndStepsOverItsNul) {
     outcome = test::formatWith(str, bytesOf(std::string("a much longer text") + '\0'));
     EXPECT_EQ(outcome.text, "\"a much longer text\"");  // blanks are quoted
     outcome = test::formatWith(str, {0x00, 0x41});
-    EXPECT_EQ(outcome.text, "");
+    EXPECT_EQ(outcome.text, "\"\"");  // the empty string reads back wherever it stands
     EXPECT_EQ(outcome.advanced, 1u);
 }
 

@@ -11,7 +11,7 @@ bool TreeEmitter::element(const ChunkHeader& chunk, const DefPlan& plan, const s
                           const char* store, bool, int depth) {
     header(chunk, depth);
     out_.put(' ');
-    out_.put(plan.def->name);
+    oneLine(plan.def->name);
     params(values, store);
     out_.put('\n');
     return true;
@@ -24,7 +24,7 @@ bool TreeEmitter::rawChunk(const ChunkHeader& chunk, const ChunkDef* def, const 
     header(chunk, depth);
     if (def) {
         out_.put(' ');
-        out_.put(def->name);
+        oneLine(def->name);
         params(values, store);
         out_.put(" (written as raw values)");
     }
@@ -59,23 +59,24 @@ void TreeEmitter::header(const ChunkHeader& chunk, int depth) {
 void TreeEmitter::params(const std::vector<ParamValue>& values, const char* store) {
     for (const ParamValue& value : values) {
         out_.put(' ');
-        out_.put(value.plan->param->name);
+        oneLine(value.plan->param->name);
         out_.put('=');
-        if (!value.formatted) {
-            out_.put('?');
-            continue;
-        }
-        // One line per chunk: a line end inside a value is shown, not written.
-        const std::string_view text = value.textIn(store);
-        std::size_t from = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] != '\n' && text[i] != '\r') continue;
-            out_.put(text.data() + from, i - from);
-            out_.put(text[i] == '\n' ? "\\n" : "\\r", 2);
-            from = i + 1;
-        }
-        out_.put(text.data() + from, text.size() - from);
+        if (value.formatted) oneLine(value.textIn(store));
+        else out_.put('?');
     }
+}
+
+// One line per chunk: a line end inside a name or a value is shown as \n or
+// \r, not written.
+void TreeEmitter::oneLine(std::string_view text) {
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n' && text[i] != '\r') continue;
+        out_.put(text.data() + from, i - from);
+        out_.put(text[i] == '\n' ? "\\n" : "\\r", 2);
+        from = i + 1;
+    }
+    out_.put(text.data() + from, text.size() - from);
 }
 
 // The count, and the first bytes in hexadecimal.

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "decompiler/ChunkWalk.h"
@@ -26,6 +27,7 @@ private:
     void header(const ChunkHeader& chunk, int depth);
     void params(const std::vector<ParamValue>& values, const char* store);
     void dataBytes(std::size_t begin, std::size_t end);
+    void oneLine(std::string_view text);
 
     const std::uint8_t* data_;
     TextOut& out_;

@@ -1,5 +1,6 @@
 #include "classes/RealClass.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -226,122 +227,64 @@ void writeDigits(const DecimalDigits& d, int precision, char* out) {
     *o = '\0';
 }
 
-// Writes value with `precision` significant digits into out (at least 64
-// bytes), as writeDigits lays them out; a NaN as "nan", infinities as
-// "inf" and "-inf".
-void formatReal(double value, int precision, char* out) {
-    if (std::isnan(value)) {
-        std::strcpy(out, "nan");
-        return;
-    }
-    if (std::isinf(value)) {
-        std::strcpy(out, value < 0 ? "-inf" : "inf");
-        return;
-    }
-    // Correctly rounded digits and exponent, independent of the locale.
+// The value as parse reads the text [begin, end): a plain decimal exactly,
+// anything else through a full conversion.
+double readReal(const char* begin, const char* end) {
+    const char* plainEnd = begin;
+    double value = 0.0;
+    if (readPlainDecimal(begin, plainEnd, value) && plainEnd == end) return value;
+    return convertToken(begin, end);
+}
+
+// The digits and exponent of the value's shortest text that reads back as
+// the value in its class (with `digits` 0), or of the value rounded to
+// `digits` significant digits. A float's shortest digits are those of the
+// float itself, not of the double that holds it.
+DecimalDigits decimalDigits(double value, bool isDouble, int digits) {
     char scientific[48];
-    const std::to_chars_result sci = std::to_chars(scientific, scientific + sizeof(scientific),
-                                                   value, std::chars_format::scientific,
-                                                   precision - 1);
+    std::to_chars_result sci;
+    if (digits > 0)
+        sci = std::to_chars(scientific, scientific + sizeof(scientific), value, std::chars_format::scientific,
+                            digits - 1);
+    else if (isDouble)
+        sci = std::to_chars(scientific, scientific + sizeof(scientific), value, std::chars_format::scientific);
+    else
+        sci = std::to_chars(scientific, scientific + sizeof(scientific), static_cast<float>(value),
+                            std::chars_format::scientific);
     *sci.ptr = '\0';
-    writeDigits(readScientific(scientific), precision, out);
+    return readScientific(scientific);
 }
 
-// Writes the value's shortest text when it has at most a few significant
-// digits, as writeDigits lays them out; false when it has more or is not a
-// normal number below 1e15. The digits are those of the first m / 10^j (j
-// from where the value's magnitude puts its first digit) that is exactly
-// the value: m and 10^j are exact doubles, so the division rounds the
-// decimal as parsing it would. The first such decimal is the shortest: one
-// of fewer digits would have turned up at a smaller j.
-bool shortDecimal(double value, int precision, char* out) {
-    constexpr int kTries = 8;
-    const double magnitude = std::fabs(value);
-    if (!(magnitude >= std::numeric_limits<double>::min() && magnitude < 1e15)) return false;
-    // The value lies in [2^e, 2^(e + 1)), so its first digit stands at the
-    // power floor(e * log10 2) of ten or the next. j begins one place
-    // before the first digit behind the point, so that no rounding of that
-    // estimate makes it pass the shortest decimal's last digit. (No libm
-    // function is called: hosts may link the library without it.)
-    std::uint64_t bits;
-    std::memcpy(&bits, &magnitude, sizeof bits);
-    const int e = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
-    const double estimate = e * 0.30102999566398120;
-    int firstDigit = static_cast<int>(estimate);
-    if (estimate < firstDigit) --firstDigit;
-    int j = firstDigit >= 0 ? 0 : -firstDigit - 2;
-    if (j < 0) j = 0;
-    const double limit = kPowersOfTen[precision < 15 ? precision : 15];
-    for (int tries = 0; tries < kTries && j <= 22; ++tries, ++j) {
-        const double scaled = magnitude * kPowersOfTen[j];
-        if (scaled >= limit) return false;
-        // Below 2^52, adding a half is exact: m is the nearest integer.
-        const double m = static_cast<double>(static_cast<std::uint64_t>(scaled + 0.5));
-        if (m == 0.0 || m / kPowersOfTen[j] != magnitude) continue;
-        // The digits of m, trailing zeros dropped.
-        DecimalDigits d;
-        d.negative = std::signbit(value);
-        char digits[24];
-        const char* end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(m)).ptr;
-        const int length = static_cast<int>(end - digits);
-        d.exponent = length - 1 - j;
-        d.count = length;
-        while (d.count > 1 && digits[d.count - 1] == '0') --d.count;
-        std::memcpy(d.digits, digits, static_cast<std::size_t>(d.count));
-        writeDigits(d, precision, out);
-        return true;
-    }
-    return false;
-}
-
-// The text of a value: infinities as a number too large for a double, which
-// parse turns back into the infinity of either class; finite values with
-// `precision` significant digits, or with as many more as it takes for parse
-// to give back exactly the bits they came from. A NaN has no text that
-// parse reads, and formats as "nan".
+// The shortest text that parse reads back to exactly the value's bits,
+// laid out by writeDigits as if it had at least `precision` digits (so that
+// the exponent form is kept for numbers far from 1). Infinities are written
+// as a number too large for a double, which parse turns back into the
+// infinity of either class; a NaN has no text that parse reads, and formats
+// as "nan".
 //
-// A value of a few digits is found by shortDecimal. Else a float takes ten
-// digits: that text always reads back, as it lies within 5e-10 of the value
-// and a float's rounding interval reaches at least 3e-8 of it either side.
-// A double is found from its shortest text, S with k digits, which is
-// cheaper to find than the digits for a given precision: for a double that
-// is zero or normal, S lies within half a unit in the last place of the
-// value, some 1e-16 of it, while two decimals of at most 12 digits lie at
-// least 1e-12 of it apart, so with k <= 12 the value rounded to 12 digits
-// is S itself. With k beyond it no text of fewer than k digits reads back,
-// so the search for the precision that does begins at k.
+// A double's shortest digits always read back, as parse rounds a decimal
+// correctly. A float's are read as a double and then rounded to a float;
+// that second rounding can, for a decimal very near the midpoint of two
+// floats, land on the other one, so the text is checked and given more
+// digits until it reads back (nine always do: they lie within 5e-9 of the
+// value, far inside a float's rounding interval).
 void formatReadBack(double value, bool isDouble, int precision, char* out) {
     if (std::isinf(value)) {
         std::strcpy(out, value < 0 ? "-1e999" : "1e999");
         return;
     }
     if (std::isnan(value)) {
-        formatReal(value, precision, out);
+        std::strcpy(out, "nan");
         return;
     }
-    if (shortDecimal(value, precision, out)) return;
-    if (!isDouble) {
-        // Ten digits, whatever the shortest text: when it has at most ten,
-        // it is the value rounded to ten digits.
-        formatReal(value, precision, out);
-        return;
-    }
-    if (value == 0.0 || std::fabs(value) >= std::numeric_limits<double>::min()) {
-        char scientific[48];
-        const std::to_chars_result sci =
-            std::to_chars(scientific, scientific + sizeof(scientific), value, std::chars_format::scientific);
-        *sci.ptr = '\0';
-        const DecimalDigits shortest = readScientific(scientific);
-        if (shortest.count <= precision) {
-            writeDigits(shortest, precision, out);
-            return;
-        }
-        precision = shortest.count;
-    }
-    for (;; ++precision) {
-        formatReal(value, precision, out);
-        if (precision >= 17) return;
-        if (sameBits(convertToken(out, out + std::strlen(out)), value)) return;
+    DecimalDigits digits = decimalDigits(value, isDouble, 0);
+    writeDigits(digits, std::max(digits.count, precision), out);
+    if (isDouble) return;
+    for (int count = digits.count + 1; count <= 9; ++count) {
+        const float single = toFloat(readReal(out, out + std::strlen(out)));
+        if (sameBits(single, value)) return;
+        digits = decimalDigits(value, false, count);
+        writeDigits(digits, std::max(digits.count, precision), out);
     }
 }
 

@@ -201,7 +201,7 @@ TEST_F(RealClassTest, FormatsWithTheShorterNotation) {
         {1.5e-7, "1.5e-7"},
         {-1.5e-7, "-1.5e-7"},
         {1.7976931348623157e308, "1.7976931348623157e308"},
-        {4.9406564584124654e-324, "4.94065645841e-324"},
+        {4.9406564584124654e-324, "5e-324"},
         {std::numeric_limits<double>::infinity(), "1e999"},  // beyond range: parse gives infinity
         {-std::numeric_limits<double>::infinity(), "-1e999"},
         {std::numeric_limits<double>::quiet_NaN(), "nan"},
@@ -219,11 +219,11 @@ TEST_F(RealClassTest, FormatsWithTheShorterNotation) {
         const char* text;
     };
     const FloatCase floats[] = {
-        {"CD CC CC 3D", "0.1000000015"},
+        {"CD CC CC 3D", "0.1"},
         {"00 00 C0 3F", "1.5"},
         {"00 00 80 4B", "16777216"},
         {"00 00 00 C0", "-2"},
-        {"FF FF 7F 7F", "3.402823466e38"},
+        {"FF FF 7F 7F", "3.4028235e38"},
         {"00 00 00 00", "0"},
     };
     for (const FloatCase& c : floats) {
@@ -232,6 +232,94 @@ TEST_F(RealClassTest, FormatsWithTheShorterNotation) {
         ASSERT_TRUE(outcome.ok);
         EXPECT_EQ(outcome.text, c.text);
         EXPECT_EQ(outcome.advanced, 4u);
+    }
+}
+
+// A real is formatted with the fewest significant digits that parse reads
+// back to exactly its bits: the digits of the float itself for a float, not
+// those of the double that holds it.
+TEST_F(RealClassTest, FormatsTheShortestTextThatReadsBack) {
+    struct Case {
+        const char* bytes;
+        const char* text;
+    };
+    const Case floats[] = {
+        {"FE D4 58 3F", "0.847"},
+        {"9A 99 99 3E", "0.3"},
+        {"2B 52 9A 44", "1234.5677"},
+        {"FF FF 7F 7F", "3.4028235e38"},   // the largest float
+        {"00 00 80 00", "1.1754944e-38"},  // the smallest normal one
+        {"FF FF 7F 00", "1.1754942e-38"},  // the largest subnormal one
+        {"01 00 00 00", "1e-45"},          // the smallest
+        {"00 00 00 80", "-0"},
+        {"FF FF 7F 3F", "0.99999994"},  // on either side of powers of ten
+        {"01 00 80 3F", "1.0000001"},
+        {"F8 02 15 50", "9999999000"},
+        {"F9 02 15 50", "10000000000"},
+        {"FE E6 DB 2E", "9.9999994e-11"},
+        {"00 E7 DB 2E", "1.0000001e-10"},
+        {"CB F2 49 71", "1.0000001e30"},
+    };
+    for (const Case& c : floats) {
+        SCOPED_TRACE(c.text);
+        const test::FormatOutcome outcome = test::formatWith(single, hexBytes(c.bytes));
+        EXPECT_EQ(outcome.text, c.text);
+        EXPECT_EQ(test::parseWith(single, outcome.text).bytes, hexBytes(c.bytes));
+    }
+    struct DoubleCase {
+        double value;
+        const char* text;
+    };
+    const DoubleCase doubles[] = {
+        {0.847, "0.847"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {4.9406564584124654e-324, "5e-324"},  // the smallest double
+        {1.5e-323, "1.5e-323"},
+        {2.225073858507201e-308, "2.225073858507201e-308"},    // the largest subnormal one
+        {2.2250738585072014e-308, "2.2250738585072014e-308"},  // the smallest normal one
+        {1.7976931348623157e308, "1.7976931348623157e308"},    // the largest
+        {-0.0, "-0"},
+        {1e23, "1e23"},  // on either side of powers of ten
+        {9.999999999999997e22, "9.999999999999997e22"},
+        {0.9999999999999999, "0.9999999999999999"},
+        {1.0000000000000002, "1.0000000000000002"},
+        {9.999999999999999e-11, "9.999999999999999e-11"},
+    };
+    for (const DoubleCase& c : doubles) {
+        SCOPED_TRACE(c.text);
+        const test::FormatOutcome outcome = test::formatWith(dbl, bytesOfDouble(c.value));
+        EXPECT_EQ(outcome.text, c.text);
+        EXPECT_EQ(test::parseWith(dbl, outcome.text).bytes, bytesOfDouble(c.value));
+    }
+}
+
+// Texts of bit patterns spread over every exponent read back to their bits:
+// a float's text is read as a double and rounded again, which the digits
+// must survive.
+TEST_F(RealClassTest, TextsOfManyBitPatternsReadBack) {
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    const auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 100000; ++i) {
+        const std::uint64_t bits = next();
+        Bytes floatBytes(4), doubleBytes(8);
+        for (int b = 0; b < 8; ++b) doubleBytes[b] = static_cast<std::uint8_t>(bits >> (8 * b));
+        for (int b = 0; b < 4; ++b) floatBytes[b] = doubleBytes[b];
+        const auto low = static_cast<std::uint32_t>(bits);
+        const bool floatNan = ((low >> 23) & 0xFF) == 0xFF && (low & 0x7FFFFF) != 0;
+        const bool doubleNan = ((bits >> 52) & 0x7FF) == 0x7FF && (bits & 0xFFFFFFFFFFFFFu) != 0;
+        if (!floatNan) {
+            const std::string text = test::formatWith(single, floatBytes).text;
+            ASSERT_EQ(test::parseWith(single, text).bytes, floatBytes) << text;
+        }
+        if (!doubleNan) {
+            const std::string text = test::formatWith(dbl, doubleBytes).text;
+            ASSERT_EQ(test::parseWith(dbl, text).bytes, doubleBytes) << text;
+        }
     }
 }
 

@@ -80,7 +80,7 @@ TEST_F(DecompilerTest, ElementsOfEveryClassWithTheModulesThatDefineThem) {
     EXPECT_EQ(decompiled.text,
               load(scene) +
                   "<SCENE Name=\"Night, late\">\n"
-                  "  <LIGHT Kind=Spot Colour=4292919424 Place={{0.1000000015,-2,1e999},\"a,b\"}/>\n"
+                  "  <LIGHT Kind=Spot Colour=4292919424 Place={{0.1,-2,1e999},\"a,b\"}/>\n"
                   "  <BLOB Data=0aff N=-3/>\n"
                   "  <REAL D=0.3333333333333333 F=1e999/>\n"
                   "</SCENE>\n");

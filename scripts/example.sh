@@ -7,13 +7,21 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=build/example
 
+# What it is doing goes to standard error, so that standard output holds
+# the bytes alone.
+say() { echo "example.sh: $*" >&2; }
+
+say "configuring a Release build in $build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVST_BUILD_TESTS=OFF -DVST_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target vst_c vst_vocab >/dev/null
+say "building vst_c and the bundled vocabulary (the first time takes a while)"
+cmake --build "$build" -j "${JOBS:-$(nproc 2>/dev/null || echo 2)}" --target vst_c vst_vocab >/dev/null
 
 # The example vocabulary loads vocab/module.cvsb, which the build put in the
 # build directory, so the compilations run there.
 cd "$build"
+say "compiling examples/scene_syntax.vst, the example vocabulary, to $build/scene_syntax.cvsb"
 ./vst_c c "$root/examples/scene_syntax.vst" scene_syntax.cvsb
+say "compiling examples/scene.vst, a scene in it, to $build/scene.cvsb"
 ./vst_c c "$root/examples/scene.vst" scene.cvsb
 echo "$build/scene.cvsb ($(wc -c < scene.cvsb) bytes):"
 od -An -tx1 -v scene.cvsb

@@ -5,10 +5,17 @@
 # ThreadSanitizer.
 #   scripts/test.sh              all of them
 #   scripts/test.sh --no-sanitize  only the first run
+#   JOBS=4 scripts/test.sh         at most 4 compilers and 4 tests at a time
+#                                  (default: one per core)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+    echo "scripts/test.sh: JOBS must be a whole number of at least 1, not '$jobs'" >&2
+    exit 2
+fi
+echo "== $jobs jobs at a time"
 sanitize=1
 [ "${1:-}" = "--no-sanitize" ] && sanitize=0
 

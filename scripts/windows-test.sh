@@ -67,7 +67,10 @@ cmake --build "$native" -j "$jobs" --target golden_runner
 # The bundled vocabulary that the Windows compiler built is the one that
 # the native compiler built.
 cmp build/win/vocab/module.cvsb "$native/vocab/module.cvsb"
+# The Windows compiler names its bundled vocabulary's folder through wine's
+# drive for the root of the file system.
 VST_GOLDEN_COMPILER="$wine $root/build/win/vst_c.exe" VST_GOLDEN_PLATFORM=windows \
+    VST_GOLDEN_VOCAB="Z:$root/build/win/vocab" \
     "$native/tests/golden_runner"
 
 # 32-bit Windows gives the component operations COM's own calling

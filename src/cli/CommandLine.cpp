@@ -32,7 +32,7 @@ bool is(const char* value, const char* word) { return std::strcmp(value, word) =
 // -I=DIR means DIR.
 const OptionSpec kOptionTable[] = {
     {"-I", nullptr, "DIR", nullptr, nullptr,
-     "look for syntax modules in DIR too (repeatable, searched in order)",
+     "look for syntax modules in DIR too (repeatable, searched in order, before the bundled vocabulary)",
      [](CommandLine& l, const char* v) {
          l.searchDirs.emplace_back(v);
          return v[0] != '\0';

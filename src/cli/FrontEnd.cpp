@@ -12,6 +12,7 @@
 #include "api/CompileRun.h"
 #include "api/DependencyRule.h"
 #include "chunks/LittleEndian.h"
+#include "cli/BundledVocabulary.h"
 #include "cli/CommandLine.h"
 #include "cli/DecompileMode.h"
 #include "cli/DiagnosticRenderer.h"
@@ -404,6 +405,9 @@ int runFrontEnd(int argc, char** argv) {
                                    "standard output ('-') is no file that a build tool could compare");
     warnOtherModeOptions(line, mode, reports);
     warnMissingSearchDirs(line, reports);
+    // The bundled vocabulary is found without -I, after every -I directory.
+    const std::string bundled = bundledVocabularyDir(platform::executablePath(argc > 0 ? argv[0] : nullptr));
+    if (!bundled.empty()) line.searchDirs.push_back(bundled);
     if (mode == 'c') return compileFile(line, words[1], words[2], reports);
     return decompileFile(line, words[1], words[2], reports);
 }

@@ -86,8 +86,20 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
+// The folder of the bundled vocabulary as the compiler under test names it
+// (it searches there last): <build>/vocab, unless VST_GOLDEN_VOCAB says
+// otherwise (a Windows build names it with its drive).
+const std::string& bundledVocabularyDir() {
+    static const std::string dir = [] {
+        const char* text = std::getenv("VST_GOLDEN_VOCAB");
+        return text && *text ? std::string(text) : std::string(VST_BUILD_DIR) + "/vocab";
+    }();
+    return dir;
+}
+
 std::string expandPlaceholders(const std::string& text) {
-    return replaceAll(replaceAll(text, "{project}", VST_PROJECT_DIR), "{build}", VST_BUILD_DIR);
+    return replaceAll(replaceAll(replaceAll(text, "{project}", VST_PROJECT_DIR), "{build}", VST_BUILD_DIR),
+                      "{vocab}", bundledVocabularyDir());
 }
 
 std::vector<std::string> splitOnBlanks(const std::string& line) {

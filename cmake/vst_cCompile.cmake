@@ -16,6 +16,16 @@
 # file again. A module that is itself built in the same project goes into
 # DEPENDS, so that it is built first. The target's VST_C_OUTPUTS property
 # lists the outputs.
+#
+# The compiler run is the package's vst_c, unless VST_C_EXECUTABLE names
+# another: in a cross build the package's vst_c is built for the target
+# and cannot run here, so VST_C_EXECUTABLE names a vst_c built for the
+# build machine (a native install of the same version), or, without it,
+# the package's vst_c runs under CMAKE_CROSSCOMPILING_EMULATOR (wine, say).
+# A cross build with neither is refused at configure time.
+set(VST_C_EXECUTABLE "" CACHE FILEPATH
+  "A vst_c that runs on the build machine, for vst_c_compile in cross builds")
+
 function(vst_c_compile target)
   cmake_parse_arguments(PARSE_ARGV 1 VST "ALL" "OUTPUT_DIR;WORKING_DIRECTORY"
     "SOURCES;INCLUDE_DIRS;DEPENDS")
@@ -30,6 +40,19 @@ function(vst_c_compile target)
   endif()
   if(NOT VST_WORKING_DIRECTORY)
     set(VST_WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  if(VST_C_EXECUTABLE)
+    set(compiler ${VST_C_EXECUTABLE})
+    set(compiler_depends ${VST_C_EXECUTABLE})
+  elseif(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
+    set(compiler ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:vst_c::vst_c>)
+    set(compiler_depends vst_c::vst_c)
+  elseif(CMAKE_CROSSCOMPILING)
+    message(FATAL_ERROR "vst_c_compile(${target}): a cross build cannot run the package's vst_c; "
+      "set VST_C_EXECUTABLE to a vst_c that runs on this machine, or CMAKE_CROSSCOMPILING_EMULATOR")
+  else()
+    set(compiler $<TARGET_FILE:vst_c::vst_c>)
+    set(compiler_depends vst_c::vst_c)
   endif()
   get_filename_component(output_dir ${VST_OUTPUT_DIR} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
   set(depfile_dir ${CMAKE_CURRENT_BINARY_DIR}/vst_c_deps/${target})
@@ -57,8 +80,8 @@ function(vst_c_compile target)
     set(depfile ${depfile_dir}/${name}.cvsb.d)
     add_custom_command(OUTPUT ${output}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir} ${depfile_dir}
-      COMMAND vst_c::vst_c ${search} --depfile ${depfile} c ${source_path} ${output}
-      DEPENDS ${source_path} vst_c::vst_c ${VST_DEPENDS}
+      COMMAND ${compiler} ${search} --depfile ${depfile} c ${source_path} ${output}
+      DEPENDS ${source_path} ${compiler_depends} ${VST_DEPENDS}
       DEPFILE ${depfile}
       WORKING_DIRECTORY ${VST_WORKING_DIRECTORY}
       COMMENT "Compiling ${source} to ${name}.cvsb"

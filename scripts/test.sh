@@ -2,7 +2,8 @@
 # Builds everything with warnings as errors and runs every test, then builds
 # and runs the whole suite once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the concurrent compile test under
-# ThreadSanitizer.
+# ThreadSanitizer; the package's consumer projects also run against the
+# shared library (VST_BUILD_SHARED).
 #   scripts/test.sh              all of them
 #   scripts/test.sh --no-sanitize  only the first run
 #   JOBS=4 scripts/test.sh         at most 4 compilers and 4 tests at a time
@@ -29,6 +30,12 @@ run_suite() {
 
 echo "== build and test (warnings as errors)"
 run_suite build/ci -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+echo "== the shared library: its exports, and the consumer projects against it"
+cmake -S . -B build/ci-shared -DVST_WARNINGS_AS_ERRORS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVST_BUILD_SHARED=ON -DVST_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build/ci-shared -j "$jobs" --target vst_shared vst_c vst_vocab
+ctest --test-dir build/ci-shared -R '^package_' --output-on-failure --timeout 600
 
 if [ "$sanitize" = 1 ]; then
     echo "== build and test under AddressSanitizer + UndefinedBehaviorSanitizer"

@@ -51,9 +51,17 @@ echo "== wine"
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 "$wine" wineboot >/dev/null 2>&1 </dev/null
 
+echo "== native compiler for the cross build's data files"
+# The package consumer compiles its data files at build time with a native
+# vst_c (VST_C_EXECUTABLE), as a host's cross build would.
+[ -f "$native/CMakeCache.txt" ] || cmake -S . -B "$native" -DVST_WARNINGS_AS_ERRORS=ON >/dev/null
+cmake --build "$native" -j "$jobs" --target vst_c
+native_vst_c=$(cd "$native" && pwd)/vst_c
+
 echo "== cross build for Windows (warnings as errors)"
 cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$deps/prefix" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVST_WARNINGS_AS_ERRORS=ON -DVST_BUILD_BENCHMARKS=OFF >/dev/null
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVST_WARNINGS_AS_ERRORS=ON -DVST_BUILD_BENCHMARKS=OFF \
+    -DVST_C_EXECUTABLE="$native_vst_c" >/dev/null
 cmake --build build/win -j "$jobs"
 
 echo "== unit tests under wine"
@@ -62,7 +70,6 @@ echo "== unit tests under wine"
 ctest --test-dir build/win -j "$jobs" --output-on-failure --timeout 600 --repeat until-pass:2
 
 echo "== golden cases against the Windows compiler"
-[ -f "$native/CMakeCache.txt" ] || cmake -S . -B "$native" -DVST_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$native" -j "$jobs" --target golden_runner
 # The bundled vocabulary that the Windows compiler built is the one that
 # the native compiler built.

@@ -1,13 +1,15 @@
 // Reading chunk files back: a cursor that walks chunks laid end to end in a
-// buffer (id, size, payload, children) and a depth-first walk of a whole
-// tree. Every header is checked against the bytes that enclose it before a
+// buffer (id, size, payload, children), a depth-first walk of a whole tree,
+// and typed reads of a chunk's fields to match the writes of Writes.h. Every header is checked against the bytes that enclose it before a
 // chunk is handed out, so no chunk reaches outside the buffer; a damaged
 // size stops the walk with an error that says where and what.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "vst_c/ChunkFormat.h"
 #include "vst_c/Export.h"
@@ -102,6 +104,112 @@ inline ChunkCursor ChunkView::children(std::uint32_t dataBytes) const noexcept {
     const std::size_t first = dataBytes >= payloadSize() ? end : start + dataBytes;
     return ChunkCursor(base_, first, end);
 }
+
+// Reads a chunk's fields in order, as Writes.h writes them: integers of 8
+// to 64 bits, little-endian; IEEE reals; texts ending in a NUL; bytes.
+//
+//   FieldReader fields(chunk);
+//   std::uint32_t count = 0;
+//   float scale = 0;
+//   std::string_view name;
+//   if (!fields.readU32(count) || !fields.readFloat(scale) || !fields.readString(name))
+//       ...  // the payload is shorter than its fields
+//   for (ChunkCursor children = fields.children(); children.next(child);) ...
+//
+// A read that the bytes left cannot satisfy answers false, sets the value
+// to 0 (an empty text, no bytes) and takes nothing; every read after it
+// fails too, so a run of reads can be checked once, at its end (failed()).
+class FieldReader {
+public:
+    explicit FieldReader(const ChunkView& chunk) noexcept
+        : chunk_(chunk), data_(chunk.payload()), size_(chunk.payloadSize()) {}
+    // Bytes that are no chunk's payload (then children() is empty).
+    FieldReader(const void* data, std::size_t size) noexcept
+        : data_(static_cast<const std::uint8_t*>(data)), size_(data ? size : 0) {}
+
+    bool readU8(std::uint8_t& value) noexcept { return readUnsigned(value); }
+    bool readU16(std::uint16_t& value) noexcept { return readUnsigned(value); }
+    bool readU32(std::uint32_t& value) noexcept { return readUnsigned(value); }
+    bool readU64(std::uint64_t& value) noexcept { return readUnsigned(value); }
+    bool readI8(std::int8_t& value) noexcept { return readSigned<std::uint8_t>(value); }
+    bool readI16(std::int16_t& value) noexcept { return readSigned<std::uint16_t>(value); }
+    bool readI32(std::int32_t& value) noexcept { return readSigned<std::uint32_t>(value); }
+    bool readI64(std::int64_t& value) noexcept { return readSigned<std::uint64_t>(value); }
+    bool readFloat(float& value) noexcept { return readBits<std::uint32_t>(value); }
+    bool readDouble(double& value) noexcept { return readBits<std::uint64_t>(value); }
+    // The text up to its NUL, which is taken too (the view leaves it out);
+    // false when no NUL comes before the end.
+    bool readString(std::string_view& text) noexcept {
+        text = std::string_view();
+        const std::size_t left = remaining();
+        const void* nul = failed_ ? nullptr : std::memchr(data_ + position_, 0, left);
+        if (!nul) return fail();
+        const std::size_t length = static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) -
+                                                            (data_ + position_));
+        text = std::string_view(reinterpret_cast<const char*>(data_ + position_), length);
+        position_ += length + 1;
+        return true;
+    }
+    // `count` bytes unchanged, pointing into the chunk.
+    bool readBytes(const std::uint8_t*& bytes, std::size_t count) noexcept {
+        bytes = nullptr;
+        if (!take(count)) return false;
+        bytes = data_ + position_ - count;
+        return true;
+    }
+    bool skip(std::size_t count) noexcept { return take(count); }
+
+    std::size_t position() const noexcept { return position_; }
+    std::size_t remaining() const noexcept { return failed_ ? 0 : size_ - position_; }
+    bool atEnd() const noexcept { return remaining() == 0; }
+    // Some read found too few bytes.
+    bool failed() const noexcept { return failed_; }
+    // The child chunks behind the fields read so far.
+    ChunkCursor children() const noexcept {
+        return chunk_.children(static_cast<std::uint32_t>(position_));
+    }
+
+private:
+    bool fail() noexcept {
+        failed_ = true;
+        return false;
+    }
+    bool take(std::size_t count) noexcept {
+        if (count > remaining()) return fail();
+        position_ += count;
+        return true;
+    }
+    template <class Unsigned>
+    bool readUnsigned(Unsigned& value) noexcept {
+        value = 0;
+        if (!take(sizeof value)) return false;
+        const std::uint8_t* at = data_ + position_ - sizeof value;
+        for (std::size_t i = sizeof value; i-- > 0;)
+            value = static_cast<Unsigned>((static_cast<std::uint64_t>(value) << 8) | at[i]);
+        return true;
+    }
+    template <class Unsigned, class Signed>
+    bool readSigned(Signed& value) noexcept {
+        Unsigned bits = 0;
+        const bool read = readUnsigned(bits);
+        std::memcpy(&value, &bits, sizeof value);  // two's complement, as written
+        return read;
+    }
+    template <class Unsigned, class Real>
+    bool readBits(Real& value) noexcept {
+        static_assert(sizeof(Unsigned) == sizeof(Real), "IEEE single and double precision");
+        Unsigned bits = 0;
+        const bool read = readUnsigned(bits);
+        std::memcpy(&value, &bits, sizeof value);
+        return read;
+    }
+
+    ChunkView chunk_;
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t position_ = 0;
+    bool failed_ = false;
+};
 
 // Told of every chunk by walkChunks.
 class ChunkVisitor {

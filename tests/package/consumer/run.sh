@@ -6,12 +6,14 @@
 # compiles the data file again, and only then; and builds the README's
 # build-time example, tests/package/game, the same way, and a host in C
 # alone, tests/package/c_consumer.
-#   run.sh BUILD_DIR SOURCE_DIR WORK_DIR CXX_COMPILER [TOOLCHAIN_FILE EMULATOR]
+#   run.sh BUILD_DIR SOURCE_DIR WORK_DIR CXX_COMPILER [TOOLCHAIN_FILE EMULATOR [NATIVE_VST_C]]
 # A cross build passes its toolchain file, and the program that runs what it
-# builds (wine for Windows); its data files are not compiled at build time,
-# since the installed compiler does not run on the build machine.
+# builds (wine for Windows). The installed compiler does not run on the
+# build machine: its data files are compiled at build time only when it
+# also passes a vst_c built for the build machine, which the consumer's
+# vst_c_compile then takes as VST_C_EXECUTABLE.
 set -euo pipefail
-build=$1 source=$2 work=$3 cxx=$4 toolchain=${5:-} run=${6:-}
+build=$1 source=$2 work=$3 cxx=$4 toolchain=${5:-} run=${6:-} native=${7:-}
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -26,11 +28,15 @@ if [ "$expected" != "$installed" ]; then
 fi
 
 data=$work/data
-if [ -z "$toolchain" ]; then
+# Data files are compiled at build time natively, or in a cross build with
+# a native compiler.
+compiles_data=
+[ -n "$toolchain" ] && [ -z "$native" ] || compiles_data=1
+if [ -n "$compiles_data" ]; then
     # The data: level.vst loads modules/outer.cvsb, which includes shapes.cvsb,
     # found in the search directory shared/. Both modules are built here, as
     # modules from elsewhere would be.
-    vstc=$work/prefix/bin/vst_c
+    vstc=${native:-$work/prefix/bin/vst_c}
     mkdir -p "$data/modules" "$data/shared"
     shapes() {
         printf '<CHUNK_SYNTAX Id=%s Name=MESH><CPARAM Class=str Name=File/></CHUNK_SYNTAX>\n' "$1" \
@@ -47,10 +53,11 @@ fi
 cmake -S "$source/tests/package/consumer" -B "$work/build" \
     -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_CXX_COMPILER="$cxx" \
     -DVST_EXAMPLES_DIR="$source/examples/host" \
-    ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} ${toolchain:--DVST_DATA_DIR="$data"} >/dev/null
+    ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} ${compiles_data:+-DVST_DATA_DIR="$data"} \
+    ${native:+-DVST_C_EXECUTABLE="$native"} >/dev/null
 cmake --build "$work/build" -j 2
 
-if [ -z "$toolchain" ]; then
+if [ -n "$compiles_data" ]; then
     level=$work/build/data/level.cvsb
     hexof() { od -An -tx1 "$1" | tr -s ' \n' ' '; }
     [ "$(hexof "$level")" = " 34 12 0a 00 00 00 61 2e 78 00 " ] ||
@@ -63,6 +70,9 @@ if [ -z "$toolchain" ]; then
     cmake --build "$work/build" -j 2
     [ "$(hexof "$level")" = " 35 12 0a 00 00 00 61 2e 78 00 " ] ||
         { echo "level.cvsb was not compiled again after its included module changed"; exit 1; }
+fi
+
+if [ -z "$toolchain" ]; then
 
     # The README's build-time example, a game project of its own: it builds
     # its vocabulary, compiles its levels with it, and compiles them again

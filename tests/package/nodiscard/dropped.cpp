@@ -4,6 +4,7 @@
 // does not warn for a call through a virtual function (finish): that line
 // is marked "dropped-virtual", which only Clang must report.
 #include <vst_c/Compiler.h>
+#include <vst_c/Decompile.h>
 #include <vst_c/Stream.h>
 #include <vst_c/StreamStatus.h>
 #include <vst_c/vst_c.h>
@@ -17,4 +18,5 @@ void dropEverything(vst::IWriteStream& stream, vst::Ref<vst::IWriteStream>& ref)
     vst::streamStatus(stream);                            // dropped
     ref.query<vst::IUnknown>(vst::IID_IUnknown);          // dropped
     vst_compile("<X/>", 4, nullptr);                      // dropped
+    vst::decompile(nullptr, 0);                           // dropped
 }

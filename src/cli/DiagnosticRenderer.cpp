@@ -10,22 +10,19 @@ const char kBold[] = "\033[1m";
 const char kReset[] = "\033[m";
 const char kCaretColour[] = "\033[1;32m";
 
-const char* severityColour(Severity severity) {
-    switch (severity) {
-        case Severity::Error: return "\033[1;31m";
-        case Severity::Warning: return "\033[1;35m";
-        case Severity::Note: return "\033[1;36m";
-    }
-    return "\033[1;31m";
-}
+// How a severity is shown: its word, and the colour of the word.
+struct SeverityLook {
+    const char* word;
+    const char* colour;
+};
 
-const char* severityWord(Severity severity) {
+SeverityLook lookOf(Severity severity) {
     switch (severity) {
-        case Severity::Error: return "error";
-        case Severity::Warning: return "warning";
-        case Severity::Note: return "note";
+        case Severity::Error: break;
+        case Severity::Warning: return {"warning", "\033[1;35m"};
+        case Severity::Note: return {"note", "\033[1;36m"};
     }
-    return "error";
+    return {"error", "\033[1;31m"};
 }
 
 // "FILE:LINE:COLUMN: ", "FILE: byte N: ", "FILE: " or "vst_c: ".
@@ -64,11 +61,12 @@ void appendSourceLine(std::string& out, const SourcePlace& place, const std::str
 void appendHead(std::string& out, const SourcePlace& place, Severity severity, bool colour) {
     const std::string prefix = placePrefix(place);
     if (!colour) {
-        out += prefix + severityWord(severity) + ": ";
+        out += prefix + lookOf(severity).word + ": ";
         return;
     }
-    out += std::string(kBold) + prefix.substr(0, prefix.size() - 1) + kReset + " " + severityColour(severity) +
-           severityWord(severity) + ":" + kReset + " ";
+    const SeverityLook look = lookOf(severity);
+    out += std::string(kBold) + prefix.substr(0, prefix.size() - 1) + kReset + " " + look.colour + look.word + ":" +
+           kReset + " ";
 }
 
 }  // namespace

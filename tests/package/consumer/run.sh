@@ -124,6 +124,9 @@ $run "$(program minimal_host)" mesh.cvsb
 [ "$(od -An -tx1 mesh.cvsb | tr -s ' \n' ' ')" = " 34 12 0e 00 00 00 61 2e 78 00 03 00 00 00 " ] ||
     { echo "minimal_host wrote other bytes"; od -An -tx1 mesh.cvsb; exit 1; }
 $run "$(program host_example)" scene.cvsb
+$run "$(program simple_host)" | tr -d '\r' >simple_host.out
+[ "$(cat simple_host.out)" = "Mesh 2: 4 4 2 4" ] ||
+    { echo "simple_host printed:"; cat simple_host.out; exit 1; }
 [ -n "$toolchain" ] || ./build/plugin_host >/dev/null
 $run "$(program compile_host)" | tr -d '\r' >compile_host.out
 grep -qx "module: 28 bytes" compile_host.out &&

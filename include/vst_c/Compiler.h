@@ -39,6 +39,10 @@ struct CompileSettings {
     bool strict = false;
     // Warnings are reported.
     bool warnings = true;
+    // The threads the text is compiled on; 0: one per core. Any number
+    // gives the same result: bytes, messages and their order, module files.
+    // Messages still reach onMessage in text order, from the calling thread.
+    unsigned jobs = 1;
     // Called with each message as it is found, on the compiling thread. A
     // note follows the message it belongs to; one that names no place of
     // its own (a suggestion, say) carries that message's file, line and

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compiler/CompilerContext.h"
+#include "parallel/ParallelCompile.h"
 #include "syntax/SyntaxModuleLoader.h"
 
 namespace vst {
@@ -72,6 +73,20 @@ CompileResult CompileRun::run(const char* text, std::size_t length, CompileOptio
     MessageSink messages(options.sink, onMessage, keepMessages ? &result.messages_ : nullptr);
     if (onMessage || keepMessages) options.sink = &messages;
 
+    const unsigned threads = parallel::threadsFor(options.jobs);
+    parallel::SplitTuning tuning;
+    if (options.rangeBytes) {
+        tuning.minBytes = 0;
+        tuning.rangeBytes = options.rangeBytes;
+    }
+    if (parallel::wantsThreads(text, length, threads, tuning)) {
+        parallel::ParallelResult run = parallel::compile(text, length, options, lines, threads, tuning);
+        result.ok_ = run.ok;
+        if (run.ok) result.block_ = ChunkBlock(run.block, run.length);
+        result.loadedFiles_ = std::move(run.loadedFiles);
+        return result;
+    }
+
     auto context = std::make_unique<CompilerContext>(std::move(options));
     context->diagnostics = lines;
     const std::uint8_t* start = nullptr;
@@ -94,6 +109,7 @@ CompileResult compile(std::string_view text, const CompileSettings& settings) {
     options.searchDirs = settings.searchDirs;
     options.strict = settings.strict;
     options.warnings = settings.warnings;
+    options.jobs = settings.jobs;
     return CompileRun::run(source.c_str(), source.size(), std::move(options), nullptr,
                            settings.onMessage, true);
 }

@@ -248,14 +248,28 @@ void reportUnclosed(CompilerContext& context, const char* end) {
 }  // namespace
 
 int CompilerContext::parseChunk(SourceCursor& source) {
-    // openChunks holds the chunks opened by this call whose closing tag has
-    // not been read yet.
     openChunks.clear();
-    mismatchedCloseTag = nullptr;
+    return parseElements(source, nullptr);
+}
+
+int CompilerContext::parseElements(SourceCursor& source, const char* stop) {
+    // openChunks holds the chunks whose closing tag has not been read yet,
+    // outermost first; those opened before this call stay open when it
+    // stops.
+    if (openChunks.empty()) mismatchedCloseTag = nullptr;
+    topLevelBegun = false;
     for (;;) {
+        if (stop) {
+            const char* next = source.pos;
+            while (isWhitespace(*next)) ++next;
+            if (next >= stop) return *next ? ChunkDone : EndOfText;
+        }
         ElementRead element;
         const int result = readElement(*this, source, element);
         if (result == ParseError) return ParseError;
+        if (result == ChunkDone && element.name && element.name[0] == '!' &&
+            sameName("!loadsyntax", 11, element.name, element.length))
+            loadsRead.push_back(element.start);
         if (element.opened) {
             if (openChunks.size() >= maxChunkDepth) {
                 reportAt(*this, Msg::NestedTooDeeply, element.start, {std::to_string(maxChunkDepth)});
@@ -269,7 +283,11 @@ int CompilerContext::parseChunk(SourceCursor& source) {
                 report(diagnosticAt(Severity::Error, element.start,
                                     formatMessage(messageText(Msg::CloseTagWithoutChunk).human,
                                                   {"'</" + shownName(element.name, element.length) + ">'"})));
-            return result;  // the element itself, read completely
+            if (!stop || result != ChunkDone) return result;  // the element itself, read completely
+            // The next top-level element begins afresh.
+            mismatchedCloseTag = nullptr;
+            topLevelBegun = true;
+            continue;
         }
         // A child of the innermost open chunk.
         if (result == EndOfText) {
@@ -285,7 +303,11 @@ int CompilerContext::parseChunk(SourceCursor& source) {
             }
             output->endChunk();
             openChunks.pop_back();
-            if (openChunks.empty()) return ChunkDone;
+            if (openChunks.empty()) {
+                if (!stop) return ChunkDone;
+                mismatchedCloseTag = nullptr;
+                topLevelBegun = true;
+            }
         }
         // Anything else: the next child follows.
     }

@@ -2,6 +2,7 @@
 // modules are searched, how warnings are treated and where diagnostics go.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,13 @@ struct CompileOptions {
     bool warnings = true;
     // Where diagnostics go; none: only the standard-output lines are printed.
     DiagnosticSink* sink = nullptr;
+    // The threads a text is compiled on (0: one per core); the result is
+    // the same for any number.
+    unsigned jobs = 1;
+    // The size of the ranges that a text compiled on several threads is cut
+    // into, and no text too short to be cut (0: chosen from the text's size
+    // and the threads, and short texts kept whole). For tests.
+    std::size_t rangeBytes = 0;
 };
 
 }  // namespace vst

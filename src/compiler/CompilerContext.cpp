@@ -120,11 +120,10 @@ int CompilerContext::compile(const char* text, std::size_t length, const std::ui
     return 0;
 }
 
-int CompilerContext::compile(const char* text, const std::uint8_t** outStart,
-                             std::uint32_t* outLength) {
+bool CompilerContext::begin(const char* text, IWriteStream* stream) {
     // A context serves one compilation; a second call, or a missing text,
     // compiles nothing.
-    if (!text || output) return 0;
+    if (!text || output) return false;
     // A UTF-8 byte order mark is no part of the text.
     if (std::strncmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3;
     textStart = text;
@@ -133,11 +132,21 @@ int CompilerContext::compile(const char* text, const std::uint8_t** outStart,
     cursor.valueDepth = 0;
     cursor.reporter = this;
 
-    output = newStream();
+    if (stream) {
+        stream->AddRef();
+        output = stream;
+    } else {
+        output = newStream();
+    }
     output->start(kRootChunkId);
     scratch = newStream();
     buildVocabulary();
+    return true;
+}
 
+int CompilerContext::compile(const char* text, const std::uint8_t** outStart,
+                             std::uint32_t* outLength) {
+    if (!begin(text)) return 0;
     int result;
     do {
         result = parseChunk(cursor);
@@ -145,7 +154,10 @@ int CompilerContext::compile(const char* text, const std::uint8_t** outStart,
     // A ParseError has been reported where it was found; a closing tag with
     // no open chunk fails without a message.
     if (result != EndOfText) return 0;
+    return finishOutput(outStart, outLength);
+}
 
+int CompilerContext::finishOutput(const std::uint8_t** outStart, std::uint32_t* outLength) {
     std::uint32_t length = 0;
     std::uint8_t* block = output->finish(&length);
     if (!block || length < kChunkHeaderSize) {
@@ -160,6 +172,12 @@ int CompilerContext::compile(const char* text, const std::uint8_t** outStart,
     if (outStart) *outStart = block + kChunkHeaderSize;
     if (outLength) *outLength = length - kChunkHeaderSize;
     return 1;
+}
+
+void CompilerContext::seedPlace(const char* at, std::uint32_t line, const char* lineStart) {
+    locatedAt_ = at;
+    locatedLine_ = line;
+    locatedLineStart_ = lineStart;
 }
 
 void CompilerContext::locate(const char* at, std::uint32_t& line, const char*& lineStart) {

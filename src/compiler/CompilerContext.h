@@ -55,6 +55,26 @@ public:
                 std::uint32_t* outLength);
     // Reads one element at the cursor; see ParseResult.
     int parseChunk(SourceCursor& cursor);
+
+    // What compiling a part of a text on a thread of its own needs
+    // (parallel/): compile() is begin(), parseElements() up to the end and
+    // finishOutput().
+    // Sets the context up for the NUL-terminated text as compile() does
+    // (the byte order mark skipped, the vocabulary built), the cursor at its
+    // start, without reading it; `stream` (one reference taken) is the
+    // output stream instead of a new one. False for a second call.
+    bool begin(const char* text, IWriteStream* stream = nullptr);
+    // Reads elements from the cursor, inside the chunks of openChunks,
+    // until the next element would begin at or after `stop` (ChunkDone, the
+    // cursor before the whitespace in front of it), the text ends
+    // (EndOfText) or reading fails (ParseError; CloseTag for a closing tag
+    // at the top level). A null stop: until one top-level element is read.
+    int parseElements(SourceCursor& source, const char* stop);
+    // Takes the output stream's tree as compile()'s result.
+    int finishOutput(const std::uint8_t** outStart, std::uint32_t* outLength);
+    // Places are counted on from `at`, which stands on line `line`, a line
+    // that begins at `lineStart`.
+    void seedPlace(const char* at, std::uint32_t line, const char* lineStart);
     // Prints "error:at line:<n>:<message>" and a line end; sets errorFlag.
     // The sink gets the message as a diagnostic at the cursor.
     void reportError(const char* message);
@@ -113,6 +133,11 @@ public:
         std::uint32_t length = 0;
         const char* end = nullptr;
     } lastBangChunk;
+    // Where each !loadsyntax that was read began, in text order.
+    std::vector<const char*> loadsRead;
+    // A new top-level element began since parseElements was called, which
+    // forgot the mismatched closing tag of the one before.
+    bool topLevelBegun = false;
 
 private:
     void buildVocabulary();

@@ -1,0 +1,233 @@
+#include "parallel/ParallelCompile.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "compiler/CompilerContext.h"
+#include "compiler/Messages.h"
+#include "parallel/RangeCompiler.h"
+#include "parallel/RangeOutput.h"
+#include "parallel/StructuralScan.h"
+
+namespace vst {
+namespace parallel {
+
+namespace {
+
+// Ranges are cut to about this many bytes per thread and window place, so
+// that a thread is given several in turn, within these bounds.
+constexpr std::size_t kRangesPerThread = 8;
+constexpr std::size_t kMinRangeBytes = std::size_t{256} << 10;
+constexpr std::size_t kMaxRangeBytes = std::size_t{4} << 20;
+// How many ranges per thread may be out at once, compiled or waiting.
+constexpr std::size_t kWindowPerThread = 2;
+
+struct Slot {
+    RangeTask task;
+    RangeOutcome outcome;
+    bool done = false;
+};
+
+// Threads that compile the ranges handed to them, each with the options of
+// the compilation; a range not yet begun when the pool is cancelled is
+// skipped.
+class Pool {
+public:
+    Pool(unsigned threads, const CompileOptions& options) : options_(options) {
+        try {
+            for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // Fewer threads than asked for, or none: submit compiles the
+            // range itself then.
+        }
+    }
+    ~Pool() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+            cancelled_ = true;
+        }
+        ready_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+    }
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+
+    void submit(Slot* slot) {
+        if (threads_.empty()) {
+            run(*slot);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            queue_.push_back(slot);
+        }
+        ready_.notify_one();
+    }
+
+    void wait(Slot* slot) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        finished_.wait(lock, [slot] { return slot->done; });
+    }
+
+    void cancel() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        cancelled_ = true;
+    }
+
+private:
+    void run(Slot& slot) {
+        slot.outcome = compileRange(slot.task, options_, nullptr, nullptr);
+        slot.done = true;
+    }
+
+    void work() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            Slot* slot = queue_.front();
+            queue_.pop_front();
+            if (!cancelled_) {
+                lock.unlock();
+                RangeOutcome outcome = compileRange(slot->task, options_, nullptr, nullptr);
+                lock.lock();
+                slot->outcome = std::move(outcome);
+            }
+            slot->done = true;
+            finished_.notify_all();
+        }
+    }
+
+    const CompileOptions& options_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::condition_variable finished_;
+    std::deque<Slot*> queue_;
+    std::vector<std::thread> threads_;
+    bool stopping_ = false;
+    bool cancelled_ = false;
+};
+
+// What the ranges joined so far leave to the next one.
+void carryOn(RangeCarry& carry, const RangeOutcome& outcome) {
+    if (outcome.carry.lastBangChunk.name) carry.lastBangChunk = outcome.carry.lastBangChunk;
+    if (outcome.ownMismatch || !carry.mismatchedCloseTag) {
+        carry.mismatchedCloseTag = outcome.carry.mismatchedCloseTag;
+        carry.mismatchedChunk = outcome.carry.mismatchedChunk;
+    }
+}
+
+// The report of a tree too large for its size field, as a single thread
+// makes it once the whole text is read.
+void reportTooLarge(const char* text, const char* end, const CompileOptions& options, std::FILE* lines) {
+    CompilerContext context(options);
+    context.diagnostics = lines;
+    context.begin(text);
+    context.cursor.pos = end;
+    context.reportError(messageText(Msg::OutputTooLarge).line,
+                        context.diagnosticAt(Severity::Error, nullptr, messageText(Msg::OutputTooLarge).human));
+}
+
+}  // namespace
+
+unsigned threadsFor(unsigned jobs) {
+    if (jobs != 0) return jobs;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores ? cores : 1;
+}
+
+bool wantsThreads(const char* text, std::size_t length, unsigned threads, const SplitTuning& tuning) {
+    return threads > 1 && text && length >= tuning.minBytes && !std::memchr(text, '\0', length);
+}
+
+ParallelResult compile(const char* text, std::size_t length, const CompileOptions& options,
+                       std::FILE* lines, unsigned threads, const SplitTuning& tuning) {
+    ParallelResult result;
+    const char* end = text + length;
+    // The context skips a byte order mark; the ranges begin behind it.
+    const char* start = length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? text + 3 : text;
+    const std::size_t rangeBytes =
+        tuning.rangeBytes ? tuning.rangeBytes
+                          : std::clamp(length / (std::size_t{threads} * kRangesPerThread), kMinRangeBytes,
+                                       kMaxRangeBytes);
+    StructuralScan scan(start, end, rangeBytes);
+    SplitPoint previous;
+    scan.next(previous);
+
+    // The window outlives the pool, whose threads point into it.
+    std::deque<std::unique_ptr<Slot>> window;
+    Pool pool(threads, options);
+    const std::size_t windowSize = std::size_t{threads} * kWindowPerThread;
+    bool scanned = false;
+    auto fill = [&] {
+        while (!scanned && window.size() < windowSize) {
+            SplitPoint point;
+            if (!scan.next(point)) break;
+            auto slot = std::make_unique<Slot>();
+            RangeTask& task = slot->task;
+            task.text = text;
+            task.end = end;
+            const std::vector<const char*>& loads = scan.loads();
+            const auto before = static_cast<std::ptrdiff_t>(previous.loadsBefore);
+            const auto within = static_cast<std::ptrdiff_t>(point.loadsBefore);
+            task.loadsBefore.assign(loads.begin(), loads.begin() + before);
+            task.loadsWithin.assign(loads.begin() + before, loads.begin() + within);
+            scanned = point.at == end;
+            task.stop = scanned ? end + 1 : point.at;
+            task.openAtStop = point.open;
+            task.start = std::move(previous);
+            previous = std::move(point);
+            Slot* submitted = slot.get();
+            window.push_back(std::move(slot));
+            pool.submit(submitted);
+        }
+    };
+
+    OutputJoin join;
+    RangeCarry carry;
+    fill();
+    while (!window.empty()) {
+        Slot& slot = *window.front();
+        pool.wait(&slot);
+        RangeOutcome& outcome = slot.outcome;
+        if (outcome.status == RangeOutcome::Status::Failed || outcome.status == RangeOutcome::Status::Skipped) {
+            // The first failure in text order: compiled again with what the
+            // ranges before it leave, so that its report is the one a single
+            // thread makes, and this time printed.
+            pool.cancel();
+            RangeOutcome again = compileRange(slot.task, options, &carry, lines);
+            result.loadedFiles = std::move(again.loadedFiles);
+            if (again.status != RangeOutcome::Status::Ended) return result;
+            join.append(again.bytes);  // what failed at first (a module that changed) did not again
+            break;
+        }
+        if (options.sink)
+            for (const Diagnostic& diagnostic : outcome.diagnostics) options.sink->report(diagnostic);
+        join.append(outcome.bytes);
+        result.loadedFiles = std::move(outcome.loadedFiles);
+        carryOn(carry, outcome);
+        if (outcome.status == RangeOutcome::Status::Ended || outcome.tookOver) break;
+        window.pop_front();
+        fill();
+    }
+    pool.cancel();
+
+    result.block = join.take(&result.length);
+    if (!result.block) {
+        reportTooLarge(text, end, options, lines);
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace parallel
+}  // namespace vst

@@ -1,0 +1,111 @@
+#include "parallel/RangeCompiler.h"
+
+#include <utility>
+
+#include "compiler/ParseResult.h"
+#include "syntax/SyntaxModuleLoader.h"
+
+namespace vst {
+namespace parallel {
+
+namespace {
+
+// Keeps a range's diagnostics until the ranges before it are joined.
+class BufferSink final : public DiagnosticSink {
+public:
+    explicit BufferSink(std::vector<Diagnostic>& kept) : kept_(kept) {}
+    void report(const Diagnostic& diagnostic) override { kept_.push_back(diagnostic); }
+
+private:
+    std::vector<Diagnostic>& kept_;
+};
+
+bool sameChunks(const std::vector<OpenChunk>& parsed, const std::vector<OpenHead>& scanned) {
+    if (parsed.size() != scanned.size()) return false;
+    for (std::size_t i = 0; i < parsed.size(); ++i)
+        if (!(OpenHead{parsed[i].name, parsed[i].length, parsed[i].headEnd} == scanned[i])) return false;
+    return true;
+}
+
+// Loads again, with nothing reported, the modules that the !loadsyntax at
+// `loads` loaded: the vocabulary then is what it was at the range's start.
+void replayLoads(CompilerContext& context, const std::vector<const char*>& loads) {
+    DiagnosticSink* sink = context.options.sink;
+    std::FILE* lines = context.diagnostics;
+    context.options.sink = nullptr;
+    context.diagnostics = nullptr;
+    for (const char* load : loads) {
+        context.openChunks.clear();
+        context.cursor.pos = load;
+        context.parseElements(context.cursor, load + 1);
+    }
+    context.options.sink = sink;
+    context.diagnostics = lines;
+    context.errorFlag = 0;
+    context.loadsRead.clear();
+    context.lastBangChunk = CompilerContext::OpenName();
+}
+
+}  // namespace
+
+RangeOutcome compileRange(const RangeTask& task, const CompileOptions& options,
+                          const RangeCarry* carryIn, std::FILE* lines) {
+    RangeOutcome outcome;
+    BufferSink buffer(outcome.diagnostics);
+    CompileOptions rangeOptions = options;
+    if (!carryIn) rangeOptions.sink = options.sink ? &buffer : nullptr;
+    CompilerContext context(std::move(rangeOptions));
+    context.diagnostics = carryIn ? lines : nullptr;
+
+    auto* stream = new RangeWriteStream();
+    stream->AddRef();
+    context.begin(task.text, stream);
+    replayLoads(context, task.loadsBefore);
+
+    for (const OpenHead& head : task.start.open)
+        context.openChunks.push_back(OpenChunk{head.name, head.length, head.headEnd});
+    if (carryIn) {
+        context.lastBangChunk = carryIn->lastBangChunk;
+        if (!context.openChunks.empty()) {
+            context.mismatchedCloseTag = carryIn->mismatchedCloseTag;
+            context.mismatchedChunk = carryIn->mismatchedChunk;
+        }
+    }
+    context.cursor.pos = task.start.at;
+    context.seedPlace(task.start.at, task.start.line, task.start.lineStart);
+
+    // The text ends at its NUL: a stop behind it is never reached.
+    const char* stop = carryIn ? task.end + 1 : task.stop;
+    int result = context.parseElements(context.cursor, stop);
+    bool begun = context.topLevelBegun;
+    if (result == ChunkDone) {
+        const char* next = context.cursor.pos;
+        while (isWhitespace(*next)) ++next;
+        const bool expected = next == task.stop && sameChunks(context.openChunks, task.openAtStop) &&
+                              context.loadsRead == task.loadsWithin;
+        if (!expected) {
+            // The parser does not stand where the next range begins, or not
+            // in the state that range begins in: this range reads the rest.
+            outcome.tookOver = true;
+            result = context.parseElements(context.cursor, task.end + 1);
+            begun = begun || context.topLevelBegun;
+        }
+    }
+
+    if (result == ParseError || result == CloseTag) {
+        outcome.status = RangeOutcome::Status::Failed;
+    } else {
+        outcome.status = result == EndOfText ? RangeOutcome::Status::Ended : RangeOutcome::Status::Stopped;
+        outcome.bytes = stream->take();
+    }
+    outcome.carry.lastBangChunk = context.lastBangChunk;
+    outcome.carry.mismatchedCloseTag = context.mismatchedCloseTag;
+    outcome.carry.mismatchedChunk = context.mismatchedChunk;
+    outcome.ownMismatch = task.start.open.empty() || begun;
+    if (context.loader) outcome.loadedFiles = context.loader->loadedFiles();
+    stream->Release();
+    return outcome;
+}
+
+}  // namespace parallel
+}  // namespace vst

@@ -1,0 +1,68 @@
+// Compiles one range of a text, on whatever thread calls it, with a context
+// of its own: the modules that !loadsyntax loaded before the range are
+// loaded again (quietly), the chunks open around the range are opened as the
+// parser would have them, lines are counted from the range's real place,
+// and the range's chunks go to a stream of its own. Where the range ends,
+// the parser's state is checked against what the structural pass expected
+// there; when it differs, the range goes on to the end of the text, so that
+// a wrong cut costs time but never changes the result.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "compiler/CompilerContext.h"
+#include "compiler/CompileOptions.h"
+#include "parallel/RangeOutput.h"
+#include "parallel/StructuralScan.h"
+
+namespace vst {
+namespace parallel {
+
+struct RangeTask {
+    const char* text = nullptr;  // the whole text, as the compilation got it
+    const char* end = nullptr;   // its NUL
+    SplitPoint start;            // where the range begins
+    const char* stop = nullptr;  // where the next range begins; end + 1: none
+    std::vector<OpenHead> openAtStop;  // the chunks open there
+    // Where the !loadsyntax before the range and those in it begin.
+    std::vector<const char*> loadsBefore;
+    std::vector<const char*> loadsWithin;
+};
+
+// What a range can leave to the range after it that a diagnostic there
+// may mention: the '!' name that read nothing, and the first closing tag
+// that named another chunk than the one it closed.
+struct RangeCarry {
+    CompilerContext::OpenName lastBangChunk;
+    const char* mismatchedCloseTag = nullptr;
+    OpenChunk mismatchedChunk{};
+};
+
+struct RangeOutcome {
+    enum class Status { Stopped, Ended, Failed, Skipped };
+    Status status = Status::Skipped;
+    // It went on past its stop to the end of the text.
+    bool tookOver = false;
+    RangeBytes bytes;
+    // What it reported, when it was compiled with a buffer for that.
+    std::vector<Diagnostic> diagnostics;
+    std::vector<std::string> loadedFiles;
+    RangeCarry carry;
+    // The carried closing tag is the range's own: it began a new top-level
+    // element, or it began at the top level.
+    bool ownMismatch = false;
+};
+
+// Compiles the range. Without `carryIn` the diagnostics are kept in the
+// outcome and nothing is printed; with it they go to options.sink and the
+// "error:at line:" lines to `lines`, and the range runs to the end of the
+// text (what a single thread does from the range's start).
+RangeOutcome compileRange(const RangeTask& task, const CompileOptions& options,
+                          const RangeCarry* carryIn, std::FILE* lines);
+
+}  // namespace parallel
+}  // namespace vst

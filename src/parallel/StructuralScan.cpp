@@ -1,0 +1,201 @@
+#include "parallel/StructuralScan.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "text/NameCompare.h"
+#include "text/SourceCursor.h"
+
+namespace vst {
+namespace parallel {
+
+namespace {
+
+const char* skipWhitespace(const char* p) {
+    while (isWhitespace(*p)) ++p;
+    return p;
+}
+
+// A name or a bare token: up to the first delimiter, as scanName reads it.
+const char* skipToken(const char* p) {
+    while (!isDelimiter(*p)) ++p;
+    return p;
+}
+
+}  // namespace
+
+StructuralScan::StructuralScan(const char* text, const char* end, std::size_t rangeBytes)
+    : text_(text), end_(end), rangeBytes_(std::max<std::size_t>(rangeBytes, 1)), pos_(text) {}
+
+void StructuralScan::makePoint(SplitPoint& point, const char* at) {
+    // Lines are counted only between cuts, in one quick pass each.
+    const char* lineStart = lastLineStart_;
+    for (const char* p = at; p > lastCut_; --p)
+        if (p[-1] == '\n') {
+            lineStart = p;
+            break;
+        }
+    lastLine_ += static_cast<std::uint32_t>(std::count(lastCut_, at, '\n'));
+    lastLineStart_ = lineStart;
+    lastCut_ = at;
+    point.at = at;
+    point.open = open_;
+    point.line = lastLine_;
+    point.lineStart = lineStart;
+    point.loadsBefore = loads_.size();
+}
+
+bool StructuralScan::next(SplitPoint& point) {
+    if (finished_) return false;
+    if (!started_) {
+        started_ = true;
+        lastCut_ = text_;
+        lastLineStart_ = text_;
+        makePoint(point, text_);
+        return true;
+    }
+    while (certain_) {
+        pos_ = skipWhitespace(pos_);
+        if (pos_ >= end_) break;
+        if (static_cast<std::size_t>(pos_ - lastCut_) >= rangeBytes_ && open_.size() <= kMaxCutDepth) {
+            makePoint(point, pos_);
+            return true;
+        }
+        if (readElement() == Element::Uncertain) certain_ = false;
+    }
+    finished_ = true;
+    makePoint(point, end_);
+    return true;
+}
+
+// element -> '<' ws ( closetag | comment | directive | chunk )
+StructuralScan::Element StructuralScan::readElement() {
+    const char* start = pos_;
+    if (*start != '<') return Element::Uncertain;
+    const char* p = skipWhitespace(start + 1);
+    if (*p == '/') {
+        // closetag -> '/' name ws '>'
+        p = skipWhitespace(skipToken(p + 1));
+        if (*p != '>' || open_.empty()) return Element::Uncertain;
+        pos_ = p + 1;
+        open_.pop_back();
+        return Element::Closed;
+    }
+    if (p[0] == '!' && p[1] == '-' && p[2] == '-') {
+        // comment -> '!--' {any but '>'} '>'
+        const void* end = std::memchr(p, '>', static_cast<std::size_t>(end_ - p));
+        if (!end) return Element::Uncertain;
+        pos_ = static_cast<const char*>(end) + 1;
+        return Element::Complete;
+    }
+    const char* name = p;
+    pos_ = skipToken(p);
+    const auto length = static_cast<std::uint32_t>(pos_ - name);
+    if (length == 0) return Element::Uncertain;
+    if (name[0] == '!') {
+        // A directive ends at its '>' and has no children.
+        if (sameName("!raw", 4, name, length)) {
+            const Element head = readHead();
+            return head == Element::Opened ? Element::Complete : head;
+        }
+        if (sameName("!loadsyntax", 11, name, length)) {
+            if (readHead() != Element::Complete) return Element::Uncertain;
+            loads_.push_back(start);
+            return loads_.size() > kMaxLoads ? Element::Uncertain : Element::Load;
+        }
+        return Element::Complete;  // a '!' name that a module defines reads nothing
+    }
+    const Element head = readHead();
+    if (head == Element::Opened) open_.push_back(OpenHead{name, length, pos_ - 1});
+    return head;
+}
+
+// head -> {ws ( [name ws] '=' value | value )} ws ( '>' | '/' ws '>' )
+StructuralScan::Element StructuralScan::readHead() {
+    const char* p = pos_;
+    for (;;) {
+        p = skipWhitespace(p);
+        switch (*p) {
+            case '>':
+                pos_ = p + 1;
+                return Element::Opened;
+            case '/':
+                p = skipWhitespace(p + 1);
+                if (*p != '>') return Element::Uncertain;
+                pos_ = p + 1;
+                return Element::Complete;
+            case '=':
+                p = skipValue(p + 1);
+                break;
+            case '<':  // a raw value, as !raw takes them
+                p = skipValue(p);
+                break;
+            case '\0':
+                return Element::Uncertain;
+            default: {
+                const char* name = p;
+                p = skipToken(p);
+                if (p == name) return Element::Uncertain;  // ',', '{' or '}' where a name is due
+                break;
+            }
+        }
+        if (!p) return Element::Uncertain;
+    }
+}
+
+// value -> ws ( quoted | '{' ... '}' | '<' ws name ws '>' value | token )
+const char* StructuralScan::skipValue(const char* p) const {
+    for (;;) {
+        p = skipWhitespace(p);
+        if (*p == '"') return skipQuoted(p);
+        if (*p == '{') return skipBraces(p);
+        if (*p != '<') return skipToken(p);
+        p = skipWhitespace(skipToken(skipWhitespace(p + 1)));
+        if (*p != '>') return nullptr;
+        ++p;  // the value of the named class follows
+    }
+}
+
+// quoted -> '"' {any but '"' | '""'} '"'
+const char* StructuralScan::skipQuoted(const char* p) const {
+    ++p;
+    for (;;) {
+        const void* found = std::memchr(p, '"', static_cast<std::size_t>(end_ - p));
+        if (!found) return nullptr;
+        const char* quote = static_cast<const char*>(found);
+        if (quote[1] != '"') return quote + 1;
+        p = quote + 2;
+    }
+}
+
+// A structure's or an array's members, nested groups among them; a quote
+// that begins a member begins a quoted text.
+const char* StructuralScan::skipBraces(const char* p) const {
+    std::size_t depth = 0;
+    bool memberStart = true;
+    for (;; ++p) {
+        const char c = *p;
+        if (c == '\0') return nullptr;
+        if (c == '{') {
+            ++depth;
+            memberStart = true;
+        } else if (c == '}') {
+            if (--depth == 0) return p + 1;
+            memberStart = false;
+        } else if (c == ',' || c == '>' || c == '=') {
+            memberStart = true;
+        } else if (c == '"') {
+            if (memberStart) {
+                p = skipQuoted(p);
+                if (!p) return nullptr;
+                --p;  // the loop steps over the closing quote
+            }
+            memberStart = false;
+        } else if (!isWhitespace(c)) {
+            memberStart = false;
+        }
+    }
+}
+
+}  // namespace parallel
+}  // namespace vst

@@ -1,0 +1,305 @@
+// A text compiled on several threads gives what one thread gives: the same
+// bytes, the same "error:at line:" lines, the same diagnostics in the same
+// order (places, source lines, notes), the same success and the same module
+// files read. Texts are cut into ranges as small as one byte, so that every
+// element boundary is a cut, and compiled on 2, 3, 4 and 8 threads; the
+// texts cover nested chunks, quotes, comments, raw values, structures,
+// !loadsyntax at the top and among children, warnings and every kind of
+// failure, and the whole fuzz corpus.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "TempDirectory.h"
+#include "api/CompileRun.h"
+#include "compiler/CompilerContext.h"
+#include "parallel/RangeCompiler.h"
+#include "parallel/StructuralScan.h"
+
+namespace vst {
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every field of every diagnostic, one line each, notes indented.
+class RecordingSink final : public DiagnosticSink {
+public:
+    void report(const Diagnostic& d) override {
+        text += describe(static_cast<int>(d.severity), d.place, d.message, d.sourceLine);
+        for (const DiagnosticNote& note : d.notes)
+            text += "  " + describe(-1, note.place, note.message, note.sourceLine);
+    }
+    std::string text;
+
+private:
+    static std::string describe(int severity, const SourcePlace& place, const std::string& message,
+                                const std::string& line) {
+        return std::to_string(severity) + " " + place.file + ":" + std::to_string(place.line) + ":" +
+               std::to_string(place.column) + "@" + std::to_string(place.offset) + " " + message + " | " + line +
+               "\n";
+    }
+};
+
+struct Outcome {
+    bool ok = false;
+    std::string bytes;
+    std::string lines;        // standard output
+    std::string diagnostics;  // what the sink heard
+    std::vector<std::string> loaded;
+};
+
+struct Setting {
+    bool strict = false;
+    bool warnings = true;
+};
+
+Outcome compileWith(const std::string& text, const std::string& sourceName, unsigned jobs,
+                    std::size_t rangeBytes, Setting setting) {
+    Outcome outcome;
+    RecordingSink sink;
+    CompileOptions options;
+    options.sourceName = sourceName;
+    options.strict = setting.strict;
+    options.warnings = setting.warnings;
+    options.sink = &sink;
+    options.jobs = jobs;
+    options.rangeBytes = rangeBytes;
+    std::FILE* lines = test::temporaryFile();
+    const CompileResult result = CompileRun::run(text.c_str(), text.size(), options, lines);
+    outcome.ok = result.ok();
+    if (result.ok()) outcome.bytes.assign(reinterpret_cast<const char*>(result.data()), result.size());
+    if (lines) {
+        std::rewind(lines);
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, lines)) > 0;) outcome.lines.append(buffer, n);
+        std::fclose(lines);
+    }
+    outcome.diagnostics = sink.text;
+    outcome.loaded = result.loadedFiles();
+    return outcome;
+}
+
+// Compiles the text on one thread, then cut into ranges of each size on
+// each number of threads, and expects the same outcome every time.
+void expectSameOnThreads(const std::string& text, const std::string& sourceName, Setting setting = {},
+                         const std::string& what = "") {
+    const Outcome single = compileWith(text, sourceName, 1, 0, setting);
+    for (const unsigned jobs : {2u, 3u, 4u, 8u})
+        for (const std::size_t rangeBytes : {std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
+            SCOPED_TRACE(what + " on " + std::to_string(jobs) + " threads, ranges of " +
+                         std::to_string(rangeBytes) + " bytes");
+            const Outcome several = compileWith(text, sourceName, jobs, rangeBytes, setting);
+            EXPECT_EQ(several.ok, single.ok);
+            EXPECT_EQ(several.bytes, single.bytes);
+            EXPECT_EQ(several.lines, single.lines);
+            EXPECT_EQ(several.diagnostics, single.diagnostics);
+            EXPECT_EQ(several.loaded, single.loaded);
+        }
+}
+
+// A directory with the bundled vocabulary (vocab/module.cvsb) and the
+// example's (scene.cvsb), which the texts load from beside their source.
+class ParallelCompile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(dir_.path().empty());
+        const std::string project = VST_PROJECT_DIR;
+        const CompileResult bundled = compile(readFile(project + "/vocab/module.vst"));
+        ASSERT_TRUE(bundled.ok());
+        dir_.write("vocab/module.cvsb", std::vector<std::uint8_t>(bundled.data(), bundled.data() + bundled.size()));
+        CompileSettings settings;
+        settings.sourceName = dir_.file("scene_syntax.vst");
+        const CompileResult scene = compile(readFile(project + "/examples/scene_syntax.vst"), settings);
+        ASSERT_TRUE(scene.ok());
+        dir_.write("scene.cvsb", std::vector<std::uint8_t>(scene.data(), scene.data() + scene.size()));
+        source_ = dir_.file("text.vst");
+    }
+
+    test::ScratchDir dir_;
+    std::string source_;
+};
+
+const char kScene[] =
+    "<!loadsyntax file=scene.cvsb/>\n"
+    "<SCENE Name=\"Teapot <at> dusk, \"\"quoted\"\" / {braced}\">\n"
+    "  <MESH File=teapot.obj Place={{0,0,-5},2}/>\n"
+    "  <LIGHT Kind=Spot Colour=0xFFE0C080 At={0,10,0}/>\n"
+    "  <!-- a comment with \"quotes and <tags/>\" ends at its first greater-than sign>\n"
+    "  <LIGHT =Sun =$FFFFFFFF ={0.5,1,0.25}/>\r\n"
+    "  <TEXTURE Width=2 Height=1 Pixels=FF0000FF00FF00FF/>\n"
+    "  <TAG Value=<str>\"a > b\"/>\n"
+    "  <TAG Value=<Vec3>{1, 2, 3}/>\n"
+    "  <!raw <byte>1 <short>-2 <str>\"x/>y\">\n"
+    "  <!raw>\n"
+    "  <!raw <void>>\n"
+    "  <SCENE Name=inner><SCENE Name=deeper>\n"
+    "    <MESH File=\"a b\" Place={{1,2,3},4}/></SCENE>\n"
+    "  </SCENE>\n"
+    "</SCENE>\n"
+    "<!raw <int>7>\n"
+    "<SCENE =second></>\n";
+
+TEST_F(ParallelCompile, GoodTextsGiveTheSameBytesOnAnyNumberOfThreads) {
+    const std::string texts[] = {
+        kScene,
+        // The built-in vocabulary, nested, with named and positional values.
+        "<CHUNK_SYNTAX Id=0x10 Name=\"A \"\"B\"\"\"><CPARAM Class=int Name=X/>\n"
+        "<chunk_syntax id = 17 name = c >  <CPARAM =str =\"y>z\"/></chunk_syntax></CHUNK_SYNTAX>\n"
+        "<CPARAM Class=a\"b Name=c\"d/>",
+        // A byte order mark, and a text of nothing but whitespace and comments.
+        "\xEF\xBB\xBF<CPARAM Class=int Name=Count/>\n<CPARAM Class=int Name=Count/>",
+        "  \n<!-- only -->\n<!---->  ",
+        "",
+        // Modules loaded twice, at the top and among children; what follows
+        // each load is read with what it loaded.
+        "<CPARAM Class=int Name=before/>\n<!loadsyntax file=\"vocab/module.cvsb\"/>\n"
+        "<CENUM Name=E><CENUMITEM Name=A Value=1/></CENUM>\n"
+        "<CHUNK_SYNTAX Id=0x50 Name=Q><!loadsyntax file=scene.cvsb/><MESH File=x Place={{0,0,0},1}/></CHUNK_SYNTAX>\n"
+        "<MESH File=y Place={{0,0,0},1}/>\n<!LOADSYNTAX FILE = \"scene.cvsb\" />\n<LIGHT =Point =1 ={0,0,0}/>\n",
+    };
+    for (const std::string& text : texts) expectSameOnThreads(text, source_, {}, text.substr(0, 40));
+}
+
+TEST_F(ParallelCompile, FailuresAndWarningsAreReportedAsOneThreadReportsThem) {
+    const std::string scene = "<!loadsyntax file=scene.cvsb/>\n";
+    const std::string texts[] = {
+        // An unknown chunk deep in the text: the line counts from the start.
+        scene + "<SCENE Name=a>\n<MESH File=x Place={{0,0,0},1}/>\n\n<MESH File=y Place={{0,0,0},1}/>\n"
+                "<MESHH File=z/>\n<MESH File=w Place={{0,0,0},1}/></SCENE>",
+        // A failure on a line of CR LF, and a failure at the end of a line.
+        "<CPARAM Class=int Name=a/>\r\n<CPARAM Class=int Name=b\r\n<CPARAM/>",
+        // The text ends inside chunks, after a closing tag of another name.
+        "<CHUNK_SYNTAX Id=1 Name=a>\n<CHUNK_SYNTAX Id=2 Name=b>\n<CPARAM =int =x/></CPARAM>\n<CPARAM =int =y/>\n",
+        // A closing tag with nothing open; text between elements.
+        "<CPARAM =int =x/>\n</CPARAM>\n<CPARAM =int =y/>",
+        "<CPARAM =int =x/>\nstray words\n<CPARAM =int =y/>",
+        "<CPARAM =int =x/>\n<CHUNK_SYNTAX Id=3 Name=q>text<CPARAM =int =y/></>",
+        // Unclosed quotes and comments.
+        "<CPARAM =int =x/>\n<CPARAM =int =\"never closed/>\n<CPARAM =int =y/>",
+        "<CPARAM =int =x/>\n<!-- never closed\n<CPARAM =int =y/>",
+        // A module that is not there, loaded among other elements.
+        "<CPARAM =int =x/>\n<!loadsyntax file=missing.cvsb/>\n<CPARAM =int =y/>",
+        // Values that warn (a ushort too large, a float rounded), and a
+        // value refused, after them.
+        "<CHUNK_SYNTAX Id=70000 Name=a/>\n<CHUNK_SYNTAX Id=1.5 Name=b/>\n" + scene +
+            "<LIGHT =Sun =1 ={1e300,0,0}/>\n<LIGHT =Moon =1 ={0,0,0}/>",
+        // A '!' name that reads nothing: what follows it is no element.
+        "<CPARAM =int =x/>\n<!raw\n",
+        // Too many parameters, right after a raw value.
+        scene + "<TAG Value=<void> extra/>",
+    };
+    for (const std::string& text : texts)
+        for (const Setting setting : {Setting{false, true}, Setting{true, true}, Setting{false, false}})
+            expectSameOnThreads(text, source_, setting, text.substr(0, 40));
+}
+
+// Every input of every fuzz target, compiled as a Vestra text: the texts
+// that the fuzzers found interesting, failures and oddities included.
+TEST_F(ParallelCompile, TheFuzzCorpusGivesTheSameOutcomeOnAnyNumberOfThreads) {
+    namespace fs = std::filesystem;
+    // The corpus loads the vocabularies by these names, beside the source.
+    const std::string scene = readFile(dir_.file("scene.cvsb"));
+    dir_.write("scene_syntax.cvsb", std::vector<std::uint8_t>(scene.begin(), scene.end()));
+    std::size_t inputs = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(std::string(VST_PROJECT_DIR) + "/tests/fuzz/corpus")) {
+        if (!entry.is_regular_file()) continue;
+        ++inputs;
+        const std::string text = readFile(entry.path().string());
+        const Setting setting{(text.size() & 1) != 0, (text.size() & 2) == 0};
+        expectSameOnThreads(text, source_, setting, entry.path().filename().string());
+    }
+    EXPECT_GT(inputs, 0u);
+}
+
+// A cut that the structural pass got wrong (here: one inside an element's
+// head, and one where a different chunk is open) is found where the range
+// ends, and that range reads on to the end of the text.
+TEST_F(ParallelCompile, ARangeWhoseEndIsWronglyGuessedReadsOnToTheEnd) {
+    const std::string text = "<CHUNK_SYNTAX Id=1 Name=a>\n<CPARAM =int =x/>\n<CPARAM =int =y/>\n</CHUNK_SYNTAX>\n";
+    const char* start = text.c_str();
+    const char* end = start + text.size();
+    const char* second = start + text.find("<CPARAM =int =y");
+    struct Case {
+        const char* stop;
+        std::vector<parallel::OpenHead> openAtStop;
+    } cases[] = {
+        {start + text.find("=int =x"), {}},
+        {second, {}},  // the chunk around it is missing
+    };
+    CompileOptions options;
+    for (const Case& c : cases) {
+        parallel::RangeTask task;
+        task.text = start;
+        task.end = end;
+        task.start.at = start;
+        task.start.lineStart = start;
+        task.stop = c.stop;
+        task.openAtStop = c.openAtStop;
+        const parallel::RangeOutcome outcome = parallel::compileRange(task, options, nullptr, nullptr);
+        EXPECT_TRUE(outcome.tookOver);
+        ASSERT_EQ(outcome.status, parallel::RangeOutcome::Status::Ended);
+        const CompileResult whole = compile(text);
+        ASSERT_TRUE(whole.ok());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(outcome.bytes.data()), outcome.bytes.size),
+                  std::string(reinterpret_cast<const char*>(whole.data()), whole.size()));
+    }
+}
+
+// What the structural pass makes of a text: where it cuts (ranges of one
+// byte: before every element it is sure of) and how deep each cut lies.
+TEST(StructuralScan, CutsBeforeEveryElementItIsSureOfWithTheChunksOpenThere) {
+    struct Case {
+        const char* text;
+        const char* cuts;  // "depth@offset" per cut after the start, the end last
+    } cases[] = {
+        {"<A x=1/> <B>\n<C/></B>", "0@9 1@13 1@17 0@21"},
+        // Quotes, braces and raw values hide what stands in them.
+        {"<A x=\"<B>\"\"/>\"/><C y={\"}\", {<D>}}/><E z=<str>\"</E>\"/>", "0@16 0@35 0@53"},
+        // A comment ends at its first '>'; a directive has no children.
+        {"<!-- a --><B><!raw <int>1><!loadsyntax file=m/></B>", "0@10 1@13 1@26 1@47 0@51"},
+        // A comment with a '>' in it ends there; what follows is no element.
+        {"<!-- <A> --><B/>", "0@9 0@16"},
+        // Nothing is cut after an unclosed quote, comment or brace, or a
+        // closing tag with nothing open.
+        {"<A/><B x=\"open/><C/>", "0@4 0@20"},
+        {"<A/><!-- open <C/>", "0@4 0@18"},
+        {"<A/></A><C/>", "0@4 0@12"},
+        {"<A/><B x={1,2/><C/>", "0@4 0@19"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string text = c.text;
+        parallel::StructuralScan scan(text.c_str(), text.c_str() + text.size(), 1);
+        parallel::SplitPoint point;
+        ASSERT_TRUE(scan.next(point));
+        EXPECT_EQ(point.at, text.c_str());
+        std::string cuts;
+        while (scan.next(point))
+            cuts += (cuts.empty() ? "" : " ") + std::to_string(point.open.size()) + "@" +
+                    std::to_string(point.at - text.c_str());
+        EXPECT_EQ(cuts, c.cuts);
+    }
+}
+
+// Each cut knows its line and where that line begins, for the places of
+// the range's diagnostics.
+TEST(StructuralScan, CountsLinesUpToEachCut) {
+    const std::string text = "<A/>\n\n<B/> <C/>\r\n<D/>";
+    parallel::StructuralScan scan(text.c_str(), text.c_str() + text.size(), 1);
+    parallel::SplitPoint point;
+    std::string seen;
+    while (scan.next(point))
+        seen += std::to_string(point.line) + ":" + std::to_string(point.at - point.lineStart) + " ";
+    EXPECT_EQ(seen, "1:0 3:0 3:5 4:0 4:4 ");
+}
+
+}  // namespace
+}  // namespace vst

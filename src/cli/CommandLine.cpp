@@ -3,6 +3,7 @@
 #include "cli/CommandLine.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "text/NearestName.h"
@@ -70,6 +71,15 @@ const OptionSpec kOptionTable[] = {
      [](CommandLine& l, const char* v) {
          l.depfile = v;
          return !l.depfile.empty();
+     }},
+    {"-j", nullptr, "N", nullptr, "c",
+     "c: compile on N threads (0: one per core; default 1), under make's jobserver no more than it grants",
+     [](CommandLine& l, const char* v) {
+         // Digits only, and no more threads than anyone has.
+         const std::size_t length = std::strlen(v);
+         if (length == 0 || length > 4 || std::strspn(v, "0123456789") != length) return false;
+         l.jobs = static_cast<unsigned>(std::atoi(v));
+         return true;
      }},
     {"-h", "--help", nullptr, nullptr, nullptr, "print the usage and the options",
      [](CommandLine& l, const char*) { return l.help = true; }},

@@ -32,6 +32,7 @@ struct CommandLine {
     bool tree = false;                     // --tree: d writes the chunk tree
     bool salvage = false;                  // --salvage: d keeps damaged bytes as raw values
     std::string depfile;                   // --depfile FILE; empty: none
+    unsigned jobs = 1;                     // -j N: threads for c; 0: one per core
     // The options given that apply to some modes only, each once, in the
     // order they were first given.
     std::vector<ModeOption> modeOptions;

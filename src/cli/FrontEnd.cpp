@@ -18,6 +18,8 @@
 #include "cli/DiagnosticRenderer.h"
 #include "cli/OutputFile.h"
 #include "compiler/CompilerContext.h"
+#include "parallel/ParallelCompile.h"
+#include "platform/JobServer.h"
 #include "platform/Platform.h"
 #include "platform/WholeFile.h"
 
@@ -325,8 +327,19 @@ int compileFile(const CommandLine& line, const char* sourcePath, const char* des
     options.strict = line.strict;
     options.warnings = line.warnings;
     options.sink = reports.sink();
-    const CompileResult result =
-        CompileRun::run(source.data.get(), source.size, std::move(options), reports.lines());
+    CompileResult result;
+    {
+        // Threads beyond the first take slots of make's jobserver, if one
+        // runs this program, and give them back when the text is compiled.
+        unsigned threads = parallel::threadsFor(line.jobs);
+        const platform::JobSlots slots(threads - 1);
+        if (slots.underJobserver()) threads = 1 + slots.taken();
+        options.jobs = threads;
+        // For tests: cut every text, into ranges of this many bytes.
+        if (const char* rangeBytes = std::getenv("VST_C_RANGE_BYTES"))
+            options.rangeBytes = static_cast<std::size_t>(std::strtoull(rangeBytes, nullptr, 10));
+        result = CompileRun::run(source.data.get(), source.size, std::move(options), reports.lines());
+    }
     // The compiler has printed its diagnostics when it fails.
     if (!result) return ExitCompileFailed;
     const int written = writeOutput(destinationPath, result.data(), result.size(), reports);

@@ -374,8 +374,31 @@ RunResult runProgram(const std::vector<std::string>& args, const fs::path& dir,
     return result;
 }
 
+// VST_GOLDEN_JOBS=N runs every compilation (mode c) with "-j N" in front of
+// its arguments: the cases then check that N threads give what one gives
+// (with VST_C_RANGE_BYTES set, on texts cut as small as that).
+bool compiles(const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (word.empty()) return false;
+        if (word == "-I" || word == "--syntax" || word == "--depfile") {
+            ++i;  // the option's value
+            continue;
+        }
+        if (word.size() > 1 && word[0] == '-' && word != "--") continue;
+        if (word == "--") return i + 1 < args.size() && (args[i + 1][0] == 'c' || args[i + 1][0] == 'C');
+        return word[0] == 'c' || word[0] == 'C';
+    }
+    return false;
+}
+
 std::vector<std::string> compilerCommand(const std::vector<std::string>& args) {
     std::vector<std::string> command = compilerPrefix();
+    const char* jobs = std::getenv("VST_GOLDEN_JOBS");
+    if (jobs && *jobs && compiles(args)) {
+        command.push_back("-j");
+        command.push_back(jobs);
+    }
     command.insert(command.end(), args.begin(), args.end());
     return command;
 }

@@ -65,11 +65,16 @@ typedef struct vst_compile_options {
     int no_warnings;                  /* non-zero: warnings are not reported */
     vst_message_callback on_message;  /* or NULL */
     void* user;                       /* handed to on_message */
+    /* Added after the first layout with struct_size: */
+    int jobs;                         /* threads: 0 or 1 one, n > 1 n, VST_JOBS_PER_CORE one per core */
 } vst_compile_options;
+
+/* jobs: one thread per core. Any number of threads gives the same result. */
+#define VST_JOBS_PER_CORE (-1)
 
 typedef struct vst_result vst_result;
 
-#define VST_COMPILE_OPTIONS_INIT {sizeof(vst_compile_options), 0, 0, 0, 0, 0, 0, 0}
+#define VST_COMPILE_OPTIONS_INIT {sizeof(vst_compile_options), 0, 0, 0, 0, 0, 0, 0, 0}
 
 /* Compiles the `length` bytes of `text` (options may be NULL). The result
  * is NULL only when memory ran out; free it with vst_result_free. Bad

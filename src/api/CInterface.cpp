@@ -43,7 +43,8 @@ vst_result* refuse(std::string text) {
 // The caller's options, field by field, as far as its struct_size reaches;
 // the rest keep their defaults. An empty answer: the options were taken.
 std::string takeOptions(const vst_compile_options& given, vst::CompileSettings& settings) {
-    const std::size_t known = given.struct_size == 0 ? sizeof given : given.struct_size;
+    // 0 is the first layout with a size field, which ended before jobs.
+    const std::size_t known = given.struct_size == 0 ? offsetof(vst_compile_options, jobs) : given.struct_size;
     if (known > sizeof given || known < sizeof given.struct_size)
         return "vst_compile: options struct_size " + std::to_string(given.struct_size) +
                " is not a size this library knows (" + std::to_string(sizeof given) +
@@ -58,6 +59,7 @@ std::string takeOptions(const vst_compile_options& given, vst::CompileSettings& 
         if (options.search_dirs[i]) settings.searchDirs.emplace_back(options.search_dirs[i]);
     settings.strict = options.strict != 0;
     settings.warnings = options.no_warnings == 0;
+    settings.jobs = options.jobs == VST_JOBS_PER_CORE ? 0u : options.jobs > 1 ? static_cast<unsigned>(options.jobs) : 1u;
     if (options.on_message) {
         const vst_message_callback callback = options.on_message;
         void* const user = options.user;

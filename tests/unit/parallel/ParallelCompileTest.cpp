@@ -20,6 +20,8 @@
 #include "compiler/CompilerContext.h"
 #include "parallel/RangeCompiler.h"
 #include "parallel/StructuralScan.h"
+#include "vst_c/Compiler.h"
+#include "vst_c/vst_c.h"
 
 namespace vst {
 namespace {
@@ -299,6 +301,68 @@ TEST(StructuralScan, CountsLinesUpToEachCut) {
     while (scan.next(point))
         seen += std::to_string(point.line) + ":" + std::to_string(point.at - point.lineStart) + " ";
     EXPECT_EQ(seen, "1:0 3:0 3:5 4:0 4:4 ");
+}
+
+}  // namespace
+}  // namespace vst
+
+namespace vst {
+namespace {
+
+// A text of a few megabytes, long enough to be cut with the sizes chosen
+// for real texts: chunks with children at the top, a warning in the
+// middle, and (when `failing`) an unknown chunk near the end.
+std::string longText(bool failing) {
+    std::string text;
+    for (int i = 0; text.size() < (std::size_t{3} << 20); ++i) {
+        text += "<CHUNK_SYNTAX Id=" + std::to_string(i % 65536) + " Name=\"entry " + std::to_string(i) + "\">\n";
+        for (int j = 0; j < 8; ++j) text += "  <CPARAM Class=int Name=\"value " + std::to_string(j) + "\"/>\n";
+        text += i == 5000 ? "  <CHUNK_SYNTAX Id=70000 Name=wide/>\n" : "";
+        text += "</CHUNK_SYNTAX>\n";
+    }
+    if (failing) text += "<CPARAMM Class=int Name=x/>\n<CPARAM Class=int Name=y/>\n";
+    return text;
+}
+
+std::string messagesOf(const std::vector<CompileMessage>& messages) {
+    std::string text;
+    for (const CompileMessage& m : messages)
+        text += std::to_string(static_cast<int>(m.severity)) + " " + m.file + ":" + std::to_string(m.line) + ":" +
+                std::to_string(m.column) + " " + m.text + "\n";
+    return text;
+}
+
+TEST(ParallelLibrary, CompileSettingsJobsAndTheCInterfaceGiveOneThreadsResult) {
+    for (const bool failing : {false, true}) {
+        const std::string text = longText(failing);
+        const CompileResult single = compile(text);
+        ASSERT_EQ(single.ok(), !failing);
+        ASSERT_FALSE(single.messages().empty());
+        const std::string bytes = single.ok() ? std::string(reinterpret_cast<const char*>(single.data()), single.size())
+                                              : std::string();
+        for (const unsigned jobs : {0u, 4u}) {
+            CompileSettings settings;
+            settings.jobs = jobs;
+            const CompileResult several = compile(text, settings);
+            EXPECT_EQ(several.ok(), single.ok());
+            EXPECT_EQ(several.ok() ? std::string(reinterpret_cast<const char*>(several.data()), several.size())
+                                   : std::string(),
+                      bytes);
+            EXPECT_EQ(messagesOf(several.messages()), messagesOf(single.messages()));
+        }
+        for (const int jobs : {4, VST_JOBS_PER_CORE}) {
+            vst_compile_options options = VST_COMPILE_OPTIONS_INIT;
+            options.jobs = jobs;
+            vst_result* result = vst_compile(text.data(), text.size(), &options);
+            ASSERT_NE(result, nullptr);
+            EXPECT_EQ(vst_result_ok(result) != 0, single.ok());
+            std::size_t size = 0;
+            const unsigned char* data = vst_result_data(result, &size);
+            EXPECT_EQ(data ? std::string(reinterpret_cast<const char*>(data), size) : std::string(), bytes);
+            EXPECT_EQ(vst_result_message_count(result), single.messages().size());
+            vst_result_free(result);
+        }
+    }
 }
 
 }  // namespace

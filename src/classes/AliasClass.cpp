@@ -1,6 +1,55 @@
 #include "classes/AliasClass.h"
 
+#include <string>
+#include <utility>
+
+#include "text/SourceCursor.h"
+
 namespace vst {
+
+namespace {
+
+// Hands on what the class behind an alias tells about a value, each warning
+// naming the class as the vocabulary spelt it and what it stands for:
+// "... read as 0, in 'Width' (an alias of ushort)".
+class AliasReporter final : public ValueReporter {
+public:
+    AliasReporter(ValueReporter& outer, const ValueClass& alias, const ValueClass& handler)
+        : outer_(outer), alias_(alias), handler_(handler) {}
+
+    bool warningsWanted() const override { return outer_.warningsWanted(); }
+    bool warn(const char* at, const char* end, std::string message) override {
+        message += ", in '";
+        message += alias_.name();
+        message += "' (an alias of ";
+        message += handler_.name();
+        message += ')';
+        return outer_.warn(at, end, std::move(message));
+    }
+    void refuse(const char* at, std::string message) override { outer_.refuse(at, std::move(message)); }
+
+private:
+    ValueReporter& outer_;
+    const ValueClass& alias_;
+    const ValueClass& handler_;
+};
+
+// A class whose warnings name itself: one of single values. A structure's or
+// an array's warnings come from its members' classes, which are named as
+// their own members spell them.
+bool warnsInItsOwnName(const ValueClass& cls) {
+    switch (cls.layout().kind) {
+        case ValueLayout::Kind::Fixed:
+        case ValueLayout::Kind::Enumeration:
+        case ValueLayout::Kind::String:
+        case ValueLayout::Kind::LPData:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
 
 AliasClass::AliasClass(const char* name, ValueClass* target)
     : target(target), className(name ? name : ""), handler_(target) {
@@ -11,10 +60,18 @@ AliasClass::AliasClass(const char* name, ValueClass* target)
         if (layout.kind != ValueLayout::Kind::Alias) break;
         handler_ = layout.target;
     }
+    handlerWarnsInItsName_ = handler_ && warnsInItsOwnName(*handler_);
 }
 
 int AliasClass::parse(SourceCursor& cursor, IWriteStream& stream) {
-    return handler_ ? handler_->parse(cursor, stream) : 0;
+    if (!handler_) return 0;
+    if (!cursor.reporter || !handlerWarnsInItsName_) return handler_->parse(cursor, stream);
+    AliasReporter reporter(*cursor.reporter, *this, *handler_);
+    ValueReporter* outer = cursor.reporter;
+    cursor.reporter = &reporter;
+    const int result = handler_->parse(cursor, stream);
+    cursor.reporter = outer;
+    return result;
 }
 
 int AliasClass::format(const std::uint8_t*& readPos, const char*& text) {

@@ -8,6 +8,8 @@
 
 namespace vst {
 
+// Warnings about a value of a single class (an integer, a real, an
+// enumeration, ...) read through an alias name the alias as well.
 class AliasClass : public virtual ValueClass {
 public:
     // Binds to target as it is now; a class registered later under the
@@ -27,6 +29,8 @@ private:
     // Handing on to it directly gives the same result as handing on alias by
     // alias, without one nested call per alias of a long chain.
     ValueClass* handler_;
+    // Its warnings name the class, so they are told to name the alias too.
+    bool handlerWarnsInItsName_ = false;
 };
 
 // The class that an alias (of an alias ...) finally hands on to; any other

@@ -14,6 +14,7 @@
 #include "objects/TBWriteStream.h"
 #include "objects/HostObject.h"
 #include "platform/Platform.h"
+#include "vst_c/HostObjectBase.h"
 
 namespace {
 
@@ -61,24 +62,10 @@ private:
     std::int32_t refs_ = 0;
 };
 
-class BenchOwner final : public IStreamOwner, public IObjectServices {
-public:
-    IObjectServices* objectServices() override { return this; }
-    IMessageServices* messageServices() override { return nullptr; }
-    std::int32_t idOf(IHostObject*) override { return 0; }
-    void bindId(IHostObject*, std::int32_t) override {}
-    std::int32_t newId() override { return ++lastId_; }
-    void noteId(std::int32_t) override {}
-    const std::uint8_t* preparedChunk(std::int32_t) override { return nullptr; }
-
-private:
-    std::int32_t lastId_ = 0;
-};
-
 // Writes the graph from `first` once per iteration, each time into a new
 // tree and a fresh object list.
 void writeGraph(benchmark::State& state, BenchObject& first, std::int64_t objects) {
-    BenchOwner owner;
+    SimpleOwner owner;
     auto* stream = new TBWriteStream(&owner);
     stream->AddRef();
     stream->setReferenceTable(1);

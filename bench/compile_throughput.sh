@@ -27,6 +27,8 @@
 #   BUILD_DIR  Release build directory (default: <source>/build/bench-release);
 #              configured and built here if needed.
 #   RUNS       runs of each program per source; medians are reported (default 5).
+#   GENERATE_ONLY=1  stop once the sources are generated (with KEEP=1 and
+#              WORK_DIR, for another script to use them).
 #   WORK_DIR   where the generated files go (default: a fresh temporary
 #              directory, removed at the end unless KEEP=1).
 set -euo pipefail
@@ -134,6 +136,8 @@ generate_core >"$work/core.vst"
 generate_vocabulary >"$work/vocab.vst"
 (cd "$work" && "$vst_c" c vocab.vst vocab.cvsb)
 generate_loaded >"$work/loaded.vst"
+# GENERATE_ONLY=1: the sources are all that is wanted (parallel_throughput.sh).
+[ "${GENERATE_ONLY:-0}" = 1 ] && exit 0
 
 have_time=0
 [ -x /usr/bin/time ] && have_time=1

@@ -192,6 +192,7 @@ ParallelResult compile(const char* text, std::size_t length, const CompileOption
     };
 
     OutputJoin join;
+    join.expect(length);  // the output of a text is mostly no larger than the text
     RangeCarry carry;
     fill();
     while (!window.empty()) {

@@ -87,6 +87,10 @@ bool OutputJoin::reserve(std::uint64_t bytes) {
     return true;
 }
 
+void OutputJoin::expect(std::uint64_t bytes) {
+    if (!buffer_ && reserve(kChunkHeaderSize + bytes)) size_ = kChunkHeaderSize;
+}
+
 void OutputJoin::append(const RangeBytes& range) {
     if (refused_) return;
     if (range.refused) {

@@ -61,6 +61,9 @@ public:
     OutputJoin& operator=(const OutputJoin&) = delete;
     ~OutputJoin();
 
+    // Makes room for about `bytes` of output at once, so that joining does
+    // not copy the tree as it grows (pages untouched cost no memory).
+    void expect(std::uint64_t bytes);
     // Appends the next range: the chunks it closes get their sizes, those
     // it leaves open wait for a later range.
     void append(const RangeBytes& range);

@@ -4,7 +4,7 @@
 # its checked-in corpus. Fails on the first finding of any target.
 #   scripts/fuzz.sh [seconds] [target...]
 #     seconds  time per target (default 60)
-#     target   compile module roundtrip stream objects (default: all)
+#     target   compile module roundtrip stream objects decompile lsp (default: all)
 #   FUZZ_JOBS=n   targets fuzzed at once (default 2)
 # Inputs that found new coverage go to build/fuzz/new/<target>; findings
 # (crash-*, leak-*, timeout-*, oom-*) to build/fuzz/findings/<target>.
@@ -15,7 +15,7 @@ root=$PWD
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(compile module roundtrip stream objects decompile)
+[ ${#targets[@]} -eq 0 ] && targets=(compile module roundtrip stream objects decompile lsp)
 jobs=${FUZZ_JOBS:-2}
 build=build/fuzz
 
@@ -33,7 +33,7 @@ run_target() {
     mkdir -p "$work" "$new" "$found"
     # The language's tokens help the targets that read Vestra text.
     local dict=
-    case $name in compile|roundtrip) dict=-dict=$root/tests/fuzz/vestra.dict ;; esac
+    case $name in compile|roundtrip) dict=-dict=$root/tests/fuzz/vestra.dict ;; lsp) dict=-dict=$root/tests/fuzz/lsp.dict ;; esac
     # New inputs go to the first directory; the checked-in corpus is only read.
     if (cd "$work" && "$root/$build/tests/fuzz/fuzz_$name" "$new" "$root/tests/fuzz/corpus/$name" \
             $dict -max_total_time="$seconds" -timeout=10 \

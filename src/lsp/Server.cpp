@@ -104,11 +104,12 @@ void Server::receive(std::string_view body) {
         return;
     }
     dispatch(message);
-    if (!options_.threaded) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        Clock::time_point wake;
-        while (analyseDue(lock, true, wake)) {
-        }
+}
+
+void Server::analysePending() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    Clock::time_point wake;
+    while (analyseDue(lock, true, wake)) {
     }
 }
 

@@ -34,8 +34,9 @@ struct ServerOptions {
     // The wait between a change and its analysis, so that a burst of
     // keystrokes is analysed once; initializationOptions.debounceMs sets it.
     std::chrono::milliseconds debounce{15};
-    // False: no worker thread; each analysis is made as soon as the message
-    // that needs it has been handled, on that thread (tests, fuzzing).
+    // False: no worker thread; the analyses that are due are made when
+    // analysePending() is called (tests, fuzzing), so that a request can be
+    // seen waiting for one.
     bool threaded = true;
 };
 
@@ -73,6 +74,8 @@ public:
     std::optional<std::string> documentText(const std::string& uri) const;
     // Stops the worker; analyses not yet made are dropped.
     void stop();
+    // Makes every analysis that is due, debounce or not, on this thread.
+    void analysePending();
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -85,8 +85,18 @@ void runRaw(const std::uint8_t* data, std::size_t size) {
     options.threaded = false;
     vst::lsp::Server server(writer, options);
     vst::lsp::MemorySource source(std::string_view(reinterpret_cast<const char*>(data), size));
-    const int code = server.run(source);
-    if (code != 0 && code != 1) vst::fuzz::finding("an exit code other than 0 and 1");
+    // The loop of Server::run, with the analyses made after each message.
+    vst::lsp::MessageReader reader(source);
+    std::string body, fault;
+    while (!server.exitRequested()) {
+        const vst::lsp::MessageReader::Outcome outcome = reader.next(body, fault);
+        if (outcome == vst::lsp::MessageReader::Outcome::End) break;
+        if (outcome == vst::lsp::MessageReader::Outcome::Fault)
+            server.refuseFrame(fault);
+        else
+            server.receive(body);
+        server.analysePending();
+    }
 }
 
 void runProgram(vst::fuzz::FuzzInput& in) {
@@ -116,7 +126,11 @@ void runProgram(vst::fuzz::FuzzInput& in) {
     notify("textDocument/didOpen", Json{{"textDocument", {{"uri", kUri}, {"languageId", "vestra"}, {"version", version}, {"text", model}}}});
     const Json document = Json{{"uri", kUri}};
     for (int step = 0; step < 64 && !in.empty(); ++step) {
-        switch (in.below(6)) {
+        const std::uint8_t op = in.byte();
+        // Analyses are made after some steps only, so that requests wait
+        // for them and cancellations find them waiting.
+        if (op & 0x80) server.analysePending();
+        switch (op % 6) {
         case 0:
         case 1: {  // an edit: positions a little beyond the text's ends too
             const std::uint32_t l1 = in.below(8), c1 = in.below(24), l2 = in.below(8), c2 = in.below(24);
@@ -153,12 +167,15 @@ void runProgram(vst::fuzz::FuzzInput& in) {
         }
         }
     }
+    server.analysePending();
     const std::optional<std::string> held = server.documentText(kUri);
     if (!held || *held != model) vst::fuzz::finding("the server's text is not the text the edits give");
     const std::string editedId = request("textDocument/diagnostic", Json{{"textDocument", document}});
+    server.analysePending();
     notify("textDocument/didClose", Json{{"textDocument", document}});
     notify("textDocument/didOpen", Json{{"textDocument", {{"uri", kUri}, {"languageId", "vestra"}, {"version", 1}, {"text", model}}}});
     const std::string freshId = request("textDocument/diagnostic", Json{{"textDocument", document}});
+    server.analysePending();
     if (!client.results.count(editedId) || client.results[editedId] != client.results[freshId]) vst::fuzz::finding("the diagnostics after the edits differ from a fresh open's");
     request("shutdown", Json::object());
     notify("exit", Json::object());

@@ -6,6 +6,9 @@
 //   === module NAME        Vestra text, compiled into the workspace as NAME
 //   === transcript         the conversation (below)
 //   === exit               the exit code the server must end with
+//   === options            "manual-analysis": analyses are made only where
+//                          the transcript says "--- analyse", so that a
+//                          request can be seen waiting for one
 //
 // In the transcript, "--> JSON" sends a message framed as the protocol
 // frames it, "==> STRING" sends the bytes of a JSON string literal as they
@@ -181,7 +184,7 @@ std::string bytesOf(const std::string& utf8) {
 }
 
 struct Step {
-    enum Kind { Send, SendRaw, Expect } kind;
+    enum Kind { Send, SendRaw, Expect, Analyse } kind;
     std::string text;
     int line;
 };
@@ -191,6 +194,7 @@ struct Case {
     std::vector<std::pair<std::string, std::string>> modules;
     std::vector<Step> steps;
     int exitCode = -1;
+    bool manualAnalysis = false;
 };
 
 bool readCase(const fs::path& path, Case& out, std::string& fault) {
@@ -209,7 +213,9 @@ bool readCase(const fs::path& path, Case& out, std::string& fault) {
             body = nullptr;
             if (section == "file") body = &out.files.emplace_back(name, "").second;
             else if (section == "module") body = &out.modules.emplace_back(name, "").second;
-            else if (section != "transcript" && section != "exit") {
+            else if (section == "options") {
+                out.manualAnalysis = name == "manual-analysis";
+            } else if (section != "transcript" && section != "exit") {
                 fault = "unknown section " + section;
                 return false;
             }
@@ -227,6 +233,10 @@ bool readCase(const fs::path& path, Case& out, std::string& fault) {
                     return false;
                 }
                 out.steps.back().text += line;
+                continue;
+            }
+            if (line == "--- analyse") {
+                out.steps.push_back(Step{Step::Analyse, "", number});
                 continue;
             }
             const std::string mark = line.substr(0, 4);
@@ -277,12 +287,25 @@ TEST_P(Transcript, Runs) {
     Pipe input;
     vst::lsp::MessageWriter writer([&](std::string_view framed) { inbox.add(framed); });
     int exitCode = -1;
-    std::thread serverThread([&] {
-        vst::lsp::Server server(writer);
-        exitCode = server.run(input);
-    });
+    vst::lsp::ServerOptions options;
+    options.threaded = !c.manualAnalysis;
+    vst::lsp::Server server(writer, options);
+    std::thread serverThread([&] { exitCode = server.run(input); });
     constexpr std::chrono::seconds kPatience{30};
     for (const Step& step : c.steps) {
+        if (step.kind == Step::Analyse) {
+            // Messages are handled in order: once a request sent now is
+            // answered, all those before it have been handled.
+            const std::string id = "sync-" + std::to_string(step.line);
+            const std::string body = Json{{"jsonrpc", "2.0"}, {"id", id}, {"method", "$/sync"}}.dump();
+            input.write("Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+            if (!inbox.take(Json{{"jsonrpc", "2.0"}, {"id", id}, {"error", "*"}}, kPatience)) {
+                ADD_FAILURE() << "line " << step.line << ": the server does not answer";
+                break;
+            }
+            server.analysePending();
+            continue;
+        }
         const std::string text =
             replaceAll(replaceAll(step.text, "{rootUri}", rootUri), "{root}", rootInJson);
         const Json message = Json::parse(text, nullptr, false);

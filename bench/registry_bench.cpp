@@ -13,7 +13,6 @@
 #include "classes/ClassRegistry.h"
 #include "compiler/CompilerContext.h"
 #include "syntax/ModuleBytes.h"
-#include "syntax/SyntaxModuleLoader.h"
 
 namespace {
 
@@ -52,9 +51,9 @@ void loadModule(benchmark::State& state, bool chained) {
         state.PauseTiming();
         auto context = freshContext();
         state.ResumeTiming();
-        context->loader->readChunks(module.data(), static_cast<std::int32_t>(module.size()));
-        benchmark::DoNotOptimize(context->registry->head);
-        if (context->errorFlag) state.SkipWithError("the module did not load");
+        if (!context->loadModuleBytes(module.data(), static_cast<std::int32_t>(module.size())))
+            state.SkipWithError("the module did not load");
+        benchmark::DoNotOptimize(context->vocabulary().classes().head);
         state.PauseTiming();
         context.reset();
         state.ResumeTiming();
@@ -82,11 +81,11 @@ void BM_RegisterAfterLookup(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto context = freshContext();
-        vst::ClassRegistry& registry = *context->registry;
+        vst::VocabularyLayer& vocabulary = context->vocabulary();
         state.ResumeTiming();
         for (const std::string& name : names)
-            registry.addClass(new vst::AliasClass(name.c_str(), registry.findClass("int")));
-        benchmark::DoNotOptimize(registry.head);
+            vocabulary.addClass(new vst::AliasClass(name.c_str(), vocabulary.findClass("int")));
+        benchmark::DoNotOptimize(vocabulary.classes().head);
         state.PauseTiming();
         context.reset();
         state.ResumeTiming();

@@ -8,7 +8,6 @@
 
 #include "compiler/CompilerContext.h"
 #include "parallel/ParallelCompile.h"
-#include "syntax/SyntaxModuleLoader.h"
 
 namespace vst {
 
@@ -88,16 +87,15 @@ CompileResult CompileRun::run(const char* text, std::size_t length, CompileOptio
     }
 
     auto context = std::make_unique<CompilerContext>(std::move(options));
-    context->diagnostics = lines;
+    context->setLines(lines);
     const std::uint8_t* start = nullptr;
     std::uint32_t size = 0;
     result.ok_ = context->compile(text, length, &start, &size) != 0;
     if (result.ok_) {
         // The context's block is the root chunk: the result takes it over.
-        result.block_ = ChunkBlock(context->outputBuffer, size + kChunkHeaderSize);
-        context->outputBuffer = nullptr;
+        result.block_ = ChunkBlock(context->takeOutput(), size + kChunkHeaderSize);
     }
-    if (context->loader) result.loadedFiles_ = context->loader->loadedFiles();
+    result.loadedFiles_ = context->loadedFiles();
     return result;
 }
 

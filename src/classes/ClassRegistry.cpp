@@ -23,11 +23,12 @@ constexpr std::size_t kFirstSlots = 64;
 
 }  // namespace
 
-ClassRegistry::ClassRegistry()
-    : seed_(mix(static_cast<std::uint64_t>(
+ClassRegistry::ClassRegistry(const ClassRegistry* base)
+    : base_(base),
+      baseCount_(base ? base->baseCount_ + static_cast<std::size_t>(base->count) : 0),
+      seed_(mix(static_cast<std::uint64_t>(
                     std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(this)))),
-      slots_(kFirstSlots) {}
+                static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(this)))) {}
 
 std::uint64_t ClassRegistry::hashName(const char* name) const {
     std::uint64_t h = seed_;
@@ -47,7 +48,9 @@ std::size_t ClassRegistry::slotOf(const char* name, std::uint64_t hash) const {
 void ClassRegistry::index(ValueClass* valueClass) {
     const char* name = valueClass->name();
     if (!name) return;  // a class without a name is held but never found
-    if (2 * (used_ + 1) > slots_.size()) {
+    if (slots_.empty()) {
+        slots_.resize(kFirstSlots);
+    } else if (2 * (used_ + 1) > slots_.size()) {
         // Double the table; the stored hashes place every class again
         // without touching its name.
         std::vector<Slot> old(slots_.size() * 2);
@@ -69,35 +72,16 @@ void ClassRegistry::index(ValueClass* valueClass) {
 
 void ClassRegistry::addClass(ValueClass* valueClass) {
     if (!valueClass) return;
-    valueClass->index = static_cast<std::int32_t>(count + 1);
+    valueClass->index = static_cast<std::int32_t>(baseCount_ + count + 1);
     insert(valueClass);
     index(valueClass);
 }
 
 ValueClass* ClassRegistry::findClass(const char* name) const {
     if (!name) return nullptr;
-    return slots_[slotOf(name, hashName(name))].valueClass;
-}
-
-void ClassRegistry::reindex() {
-    slots_.assign(kFirstSlots, Slot());
-    used_ = 0;
-    // The list runs from the newest class to the oldest, so indexing it
-    // backwards leaves the newest of each name in the table.
-    std::vector<ValueClass*> newestFirst;
-    newestFirst.reserve(count);
-    for (ListNode* node = head; node; node = node->next) newestFirst.push_back(static_cast<ValueClass*>(node));
-    for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) index(*it);
-}
-
-void ClassRegistry::remove(std::int32_t key) {
-    NodeList::remove(key);
-    reindex();
-}
-
-void ClassRegistry::clear() {
-    NodeList::clear();
-    reindex();
+    if (!slots_.empty())
+        if (ValueClass* own = slots_[slotOf(name, hashName(name))].valueClass) return own;
+    return base_ ? base_->findClass(name) : nullptr;
 }
 
 }  // namespace vst

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "classes/ClassRegistry.h"
-#include "compiler/CompilerContext.h"
 #include "text/NameCompare.h"
 #include "classes/ValueRefusals.h"
 #include "text/NearestName.h"
@@ -38,10 +37,10 @@ int RawClass::parse(SourceCursor& cursor, IWriteStream& stream) {
     ValueClass* named = nullptr;
     const bool isVoidValue = isVoid(nameStart, nameLength);
     if (!isVoidValue) {
-        if (!context.registry) return 0;
+        if (!cursor.classes) return 0;
         const std::string name(nameStart, nameLength);
-        named = context.registry->findClass(name.c_str());
-        if (!named) return refuseValue(cursor, nameStart, [&] { return unknownClassText(name); });
+        named = cursor.classes->findClass(name.c_str());
+        if (!named) return refuseValue(cursor, nameStart, [&] { return unknownClassText(*cursor.classes, name); });
     }
 
     cursor.skipWhitespace();
@@ -55,11 +54,13 @@ int RawClass::parse(SourceCursor& cursor, IWriteStream& stream) {
 }
 
 // "unknown class 'intt'; did you mean 'int'?"
-std::string RawClass::unknownClassText(const std::string& name) const {
+std::string RawClass::unknownClassText(const ClassRegistry& classes, const std::string& name) {
     if (name.empty()) return "expected a class name after '<'";
     NearestNames nearest(name);
-    for (const ListNode* node = context.registry->head; node; node = node->next)
-        nearest.consider(static_cast<const ValueClass*>(node)->name());
+    classes.forEachClass([&](const ValueClass* cls) {
+        nearest.consider(cls->name());
+        return true;
+    });
     nearest.consider("void");
     std::string text = "unknown class '" + name + "'";
     if (!nearest.names().empty()) text += "; " + nearest.question();

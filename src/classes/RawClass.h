@@ -10,11 +10,13 @@
 
 namespace vst {
 
-class CompilerContext;
+class ClassRegistry;
 
+// The class is named among the classes that the cursor gives (the
+// compilation's vocabulary), so one raw class serves every compilation.
 class RawClass : public virtual ValueClass {
 public:
-    explicit RawClass(CompilerContext& context) : context(context) {}
+    RawClass() = default;
 
     const char* name() const override { return "raw"; }
     // Reads "<", a class name, ">" and then lets the named class read its
@@ -26,10 +28,8 @@ public:
     int format(const std::uint8_t*& readPos, const char*& text) override;
     ValueLayout layout() const override;
 
-    CompilerContext& context;  // not owned; gives the class registry
-
 private:
-    std::string unknownClassText(const std::string& name) const;
+    static std::string unknownClassText(const ClassRegistry& classes, const std::string& name);
 };
 
 }  // namespace vst

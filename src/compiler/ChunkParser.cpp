@@ -19,11 +19,12 @@
 #include "classes/AliasClass.h"
 #include "classes/StrClass.h"
 #include "classes/ValueClass.h"
-#include "compiler/ChunkDictionary.h"
+#include "vocabulary/ChunkDictionary.h"
 #include "compiler/CompilerContext.h"
 #include "text/NameCompare.h"
 #include "text/NearestName.h"
 #include "compiler/ParamIntro.h"
+#include "vocabulary/ModuleChunks.h"
 
 namespace vst {
 
@@ -52,7 +53,7 @@ int readParams(CompilerContext& context, SourceCursor& cursor, const ChunkDef& d
         if (!readParamIntro(context, cursor, def, *param, lastValue)) return ParseError;
         lastValue = cursor.pos;
         context.clearRefusal();
-        if (!param->valueClass || !param->valueClass->parse(cursor, *context.output)) {
+        if (!param->valueClass || !param->valueClass->parse(cursor, context.output())) {
             reportRefusedValue(context, Msg::WrongParamFormat, lastValue,
                                {describeValue(lastValue), param->name,
                                 param->valueClass ? param->valueClass->name() : "?"});
@@ -69,15 +70,12 @@ void reportUnknownChunk(CompilerContext& context, const char* name, std::uint32_
         return;
     }
     NearestNames nearest(std::string_view(name, length));
-    for (const ChunkDef* bucket : context.dictionary->buckets)
-        for (const ChunkDef* def = bucket; def; def = def->next) nearest.consider(def->name);
+    context.vocabulary().forEachDefinition([&](const ChunkDef& def) { nearest.consider(def.name); });
     std::string suggestion = nearest.question();
     // The names that vocab/module.vst gives: used before it is loaded, most
     // likely because it is not.
-    static const char* const kBundledNames[] = {"CENUM",   "CENUMITEM", "CSTRUCT", "CMEMBER",
-                                                "CINCLUDE", "CARRAY",    "CALIAS"};
-    for (const char* bundled : kBundledNames)
-        if (sameName(bundled, std::strlen(bundled), name, length))
+    for (std::uint16_t id = kModuleEnum; id <= kLastModuleChunk; ++id)
+        if (const char* bundled = moduleChunkName(id); sameName(bundled, std::strlen(bundled), name, length))
             suggestion = std::string("'") + bundled +
                          "' is a name of the bundled vocabulary: load it first, as in <!loadsyntax "
                          "file=module.cvsb/> with -I naming the directory that holds it (vocab in the "
@@ -105,7 +103,7 @@ int readChunkEnd(CompilerContext& context, SourceCursor& cursor, const ChunkDef&
                     {nullptr, slash == valueEnd ? quoteHintFor(lastParam(def), element.lastValue, valueEnd) : ""}};
             }))
             return ParseError;
-        context.output->endChunk();
+        context.output().endChunk();
         return ChunkDone;
     }
     if (cursor.testNext('>')) {
@@ -154,13 +152,13 @@ int readElement(CompilerContext& context, SourceCursor& cursor, ElementRead& ele
     if (!checkNext(context, cursor, '<', Msg::ChunkStartExpected, {}, [&] {
             // Right behind a '!' name that a module defined, which reads
             // nothing after it: its parameters stand here.
-            const auto& bang = context.lastBangChunk;
+            const auto& bang = context.parser().lastBangChunk;
             const bool behind = bang.end && bang.end <= element.start &&
                                 std::all_of(bang.end, element.start, [](char c) { return isWhitespace(c); });
             // Right behind the '>' that ended the innermost open head.
-            const bool afterHead = !context.openChunks.empty() &&
-                                   context.openChunks.back().headEnd + 1 == element.start;
-            const OpenChunk* head = afterHead ? &context.openChunks.back() : nullptr;
+            const bool afterHead = !context.parser().openChunks.empty() &&
+                                   context.parser().openChunks.back().headEnd + 1 == element.start;
+            const OpenChunk* head = afterHead ? &context.parser().openChunks.back() : nullptr;
             return std::vector<Note>{
                 {behind ? bang.name : nullptr,
                  behind ? "'" + shownName(bang.name, bang.length) +
@@ -202,7 +200,7 @@ int readElement(CompilerContext& context, SourceCursor& cursor, ElementRead& ele
     // The name is looked up as it is read; only an unknown one is scanned
     // again, for the report.
     element.name = cursor.pos;
-    ChunkDef* def = context.dictionary->lookupAt(element.name);
+    ChunkDef* def = context.vocabulary().lookupAt(element.name);
     if (!def) {
         element.length = cursor.scanName();
         reportUnknownChunk(context, element.name, element.length);
@@ -215,11 +213,11 @@ int readElement(CompilerContext& context, SourceCursor& cursor, ElementRead& ele
         // A directive reads its parameters; a name that only a module gave
         // reads nothing (the default handler).
         if (result == ChunkDone && cursor.pos == element.name + element.length)
-            context.lastBangChunk = {element.name, element.length, cursor.pos};
+            context.parser().lastBangChunk = {element.name, element.length, cursor.pos};
         return result;
     }
 
-    context.output->beginChunk(def->id);
+    context.output().beginChunk(def->id);
     if (readParams(context, cursor, *def, element.lastValue) == ParseError) return ParseError;
     return readChunkEnd(context, cursor, *def, element);
 }
@@ -228,12 +226,12 @@ int readElement(CompilerContext& context, SourceCursor& cursor, ElementRead& ele
 // likely meant to end with "/>" is the one that a closing tag of another
 // name closed, if any; else the innermost.
 void reportUnclosed(CompilerContext& context, const char* end) {
-    const bool mismatch = context.mismatchedCloseTag != nullptr;
-    const OpenChunk& chunk = mismatch ? context.mismatchedChunk : context.openChunks.back();
+    const bool mismatch = context.parser().mismatchedCloseTag != nullptr;
+    const OpenChunk& chunk = mismatch ? context.parser().mismatchedChunk : context.parser().openChunks.back();
     const std::string name = shownName(chunk.name, chunk.length);
     std::string closedBy;
     if (mismatch) {
-        const char* tag = context.mismatchedCloseTag;
+        const char* tag = context.parser().mismatchedCloseTag;
         const char* tagEnd = std::strchr(tag, '>');
         const std::size_t length = tagEnd ? static_cast<std::size_t>(tagEnd + 1 - tag) : 2;
         closedBy = "the closing tag '" + shownName(tag, static_cast<std::uint32_t>(length)) +
@@ -241,14 +239,14 @@ void reportUnclosed(CompilerContext& context, const char* end) {
     }
     reportAt(context, Msg::ChunkNotClosed, chunk.headEnd, {name},
              {{nullptr, "if '" + name + "' has no children, end it with '/>' instead of '>'"},
-              {context.mismatchedCloseTag, closedBy},
+              {context.parser().mismatchedCloseTag, closedBy},
               {end, "the text ends here"}});
 }
 
 }  // namespace
 
 int CompilerContext::parseChunk(SourceCursor& source) {
-    openChunks.clear();
+    parse_.openChunks.clear();
     return parseElements(source, nullptr);
 }
 
@@ -256,6 +254,10 @@ int CompilerContext::parseElements(SourceCursor& source, const char* stop) {
     // openChunks holds the chunks whose closing tag has not been read yet,
     // outermost first; those opened before this call stay open when it
     // stops.
+    std::vector<OpenChunk>& openChunks = parse_.openChunks;
+    const char*& mismatchedCloseTag = parse_.mismatchedCloseTag;
+    const std::size_t maxChunkDepth = parse_.maxChunkDepth;
+    bool& topLevelBegun = parse_.topLevelBegun;
     if (openChunks.empty()) mismatchedCloseTag = nullptr;
     topLevelBegun = false;
     for (;;) {
@@ -269,7 +271,7 @@ int CompilerContext::parseElements(SourceCursor& source, const char* stop) {
         if (result == ParseError) return ParseError;
         if (result == ChunkDone && element.name && element.name[0] == '!' &&
             sameName("!loadsyntax", 11, element.name, element.length))
-            loadsRead.push_back(element.start);
+            parse_.loadsRead.push_back(element.start);
         if (element.opened) {
             if (openChunks.size() >= maxChunkDepth) {
                 reportAt(*this, Msg::NestedTooDeeply, element.start, {std::to_string(maxChunkDepth)});
@@ -299,9 +301,9 @@ int CompilerContext::parseElements(SourceCursor& source, const char* stop) {
             if (!mismatchedCloseTag && element.length > 0 &&
                 !sameName(chunk.name, chunk.length, element.name, element.length)) {
                 mismatchedCloseTag = element.start;
-                mismatchedChunk = chunk;
+                parse_.mismatchedChunk = chunk;
             }
-            output->endChunk();
+            output_->endChunk();
             openChunks.pop_back();
             if (openChunks.empty()) {
                 if (!stop) return ChunkDone;

@@ -16,6 +16,9 @@ struct CompileOptions {
     std::string sourceName;
     // Further directories searched for modules, in order (-I).
     std::vector<std::string> searchDirs;
+    // A module's name is tried as written, from the current directory,
+    // first; false leaves the current directory out of the search.
+    bool searchCurrentDirectory = true;
     // Every warning becomes an error.
     bool strict = false;
     // Warnings are reported (false: -w silences them).

@@ -1,20 +1,15 @@
+// One compilation: its vocabulary, the run over the text, and how places
+// and problems are reported.
 #include "compiler/CompilerContext.h"
 
 #include <cstring>
 
-#include "objects/TBWriteStream.h"
 #include "classes/ClassRegistry.h"
-#include "classes/IntClass.h"
-#include "classes/LPDataClass.h"
-#include "classes/RawClass.h"
-#include "classes/RealClass.h"
-#include "classes/StrClass.h"
-#include "compiler/ChunkDictionary.h"
 #include "compiler/LoadSyntaxDirective.h"
 #include "compiler/Messages.h"
 #include "compiler/RawDirective.h"
+#include "objects/TBWriteStream.h"
 #include "platform/Platform.h"
-#include "syntax/SyntaxModuleLoader.h"
 
 namespace vst {
 
@@ -48,70 +43,84 @@ void releaseStream(IWriteStream*& stream) {
 
 }  // namespace
 
-CompilerContext::CompilerContext() = default;
+CompilerContext::CompilerContext() : CompilerContext(CompileOptions()) {}
 
-CompilerContext::CompilerContext(CompileOptions options) : options(std::move(options)) {}
-
-CompilerContext::~CompilerContext() {
-    // The loader refers to the dictionary and the registry through this
-    // context, so it goes first.
-    loader.reset();
-    releaseStream(output);
-    releaseStream(scratch);
-    platform::fixedFree(outputBuffer);
-    outputBuffer = nullptr;
-    dictionary.reset();
-    registry.reset();
+CompilerContext::CompilerContext(CompileOptions options, const VocabularyLayer* shared)
+    : options_(std::move(options)), vocabulary_(shared) {
+    if (!shared) addBuiltIns(vocabulary_);
 }
 
-void CompilerContext::buildVocabulary() {
-    dictionary = std::make_unique<ChunkDictionary>();
-    registry = std::make_unique<ClassRegistry>();
+CompilerContext::~CompilerContext() {
+    // The loader refers to the vocabulary, so it goes first.
+    loader_.reset();
+    releaseStream(output_);
+    releaseStream(scratch_);
+    platform::fixedFree(outputBuffer_);
+    outputBuffer_ = nullptr;
+}
 
-    // Each class goes in front of those before it, so the registry ends up
-    // holding them from raw back to str.
-    registry->addClass(new StrClass());
-    registry->addClass(new IntClass("int", 4, 1, 0));
-    registry->addClass(new IntClass("short", 2, 1, 0));
-    registry->addClass(new IntClass("uint", 4, 0, 0));
-    registry->addClass(new IntClass("ushort", 2, 0, 0));
-    registry->addClass(new IntClass("byte", 1, 0, 0));
-    registry->addClass(new IntClass("sbyte", 1, 1, 0));
-    registry->addClass(new RealClass(0));
-    registry->addClass(new RealClass(1));
-    registry->addClass(new LPDataClass());
-    registry->addClass(new RawClass(*this));
-
-    loader = std::make_unique<SyntaxModuleLoader>(*this);
-
+void CompilerContext::addBuiltIns(VocabularyLayer& layer) {
+    layer.addBuiltIns();
     // Every definition is complete before it is inserted.
     auto* loadSyntax = new LoadSyntaxDirective();
-    loadSyntax->addParam(new ChunkParam("file", registry->findClass("str")));
-    dictionary->insert(loadSyntax);
+    loadSyntax->addParam(new ChunkParam("file", layer.findClass("str")));
+    layer.addDefinition(loadSyntax);
+    layer.addDefinition(new RawDirective());
+}
 
-    auto* chunkSyntax = new ChunkDef("CHUNK_SYNTAX", 0x3101);
-    chunkSyntax->addParam(new ChunkParam("Id", registry->findClass("ushort")));
-    chunkSyntax->addParam(new ChunkParam("Name", registry->findClass("str")));
-    dictionary->insert(chunkSyntax);
+IWriteStream& CompilerContext::scratch() {
+    if (!scratch_) scratch_ = newStream();
+    return *scratch_;
+}
 
-    auto* cparam = new ChunkDef("CPARAM", 0x3102);
-    cparam->addParam(new ChunkParam("Class", registry->findClass("str")));
-    cparam->addParam(new ChunkParam("Name", registry->findClass("str")));
-    dictionary->insert(cparam);
+SyntaxModuleLoader& CompilerContext::loader() {
+    if (!loader_) {
+        loader_ = std::make_unique<SyntaxModuleLoader>(vocabulary_, options_.searchDirs);
+        loader_->setSearchCurrentDirectory(options_.searchCurrentDirectory);
+    }
+    return *loader_;
+}
 
-    dictionary->insert(new RawDirective());
+const std::vector<std::string>& CompilerContext::loadedFiles() const {
+    static const std::vector<std::string> kNone;
+    return loader_ ? loader_->loadedFiles() : kNone;
+}
+
+std::uint8_t* CompilerContext::takeOutput() {
+    std::uint8_t* block = outputBuffer_;
+    outputBuffer_ = nullptr;
+    return block;
+}
+
+bool CompilerContext::loadModule(const std::string& name, const ModuleLocation& where, const std::uint8_t* data,
+                                 std::int32_t length) {
+    SyntaxModuleLoader& modules = loader();
+    modules.setSearchDirs(options_.searchDirs);
+    return modules.loadModule(name, where, data, length, *this);
+}
+
+bool CompilerContext::loadModuleBytes(const std::uint8_t* data, std::int32_t length) {
+    return loader().loadBytes(data, length, *this);
+}
+
+void CompilerContext::loadProblem(const std::string& line, Diagnostic diagnostic) {
+    // The directive that loads the module ends just before the cursor.
+    const SourceCursor& cursor = parse_.cursor;
+    if (parse_.textStart && cursor.pos > parse_.textStart)
+        addNote(diagnostic, cursor.pos - 1, "in the module loaded here");
+    reportError(line.c_str(), std::move(diagnostic));
 }
 
 int CompilerContext::compile(const char* text, std::size_t length, const std::uint8_t** outStart,
                              std::uint32_t* outLength) {
-    if (!text || output) return 0;
+    if (!text || output_) return 0;
     const void* nul = std::memchr(text, '\0', length);
     if (!nul) return compile(text, outStart, outLength);
     // A NUL byte would end the text early and drop the rest of it unread.
     const char* at = static_cast<const char*>(nul);
-    textStart = text;
+    parse_.textStart = text;
     locatedAt_ = nullptr;
-    cursor.pos = at;
+    parse_.cursor.pos = at;
     Diagnostic d = diagnosticAt(Severity::Error, at,
                                 formatMessage(messageText(Msg::NulByte).human,
                                               {std::to_string(at - text)}));
@@ -123,24 +132,24 @@ int CompilerContext::compile(const char* text, std::size_t length, const std::ui
 bool CompilerContext::begin(const char* text, IWriteStream* stream) {
     // A context serves one compilation; a second call, or a missing text,
     // compiles nothing.
-    if (!text || output) return false;
+    if (!text || output_) return false;
     // A UTF-8 byte order mark is no part of the text.
     if (std::strncmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3;
-    textStart = text;
+    parse_.textStart = text;
     locatedAt_ = nullptr;
+    SourceCursor& cursor = parse_.cursor;
     cursor.pos = text;
     cursor.valueDepth = 0;
     cursor.reporter = this;
+    cursor.classes = &vocabulary_.classes();
 
     if (stream) {
         stream->AddRef();
-        output = stream;
+        output_ = stream;
     } else {
-        output = newStream();
+        output_ = newStream();
     }
-    output->start(kRootChunkId);
-    scratch = newStream();
-    buildVocabulary();
+    output_->start(kRootChunkId);
     return true;
 }
 
@@ -149,7 +158,7 @@ int CompilerContext::compile(const char* text, const std::uint8_t** outStart,
     if (!begin(text)) return 0;
     int result;
     do {
-        result = parseChunk(cursor);
+        result = parseChunk(parse_.cursor);
     } while (result == ChunkDone);
     // A ParseError has been reported where it was found; a closing tag with
     // no open chunk fails without a message.
@@ -159,7 +168,7 @@ int CompilerContext::compile(const char* text, const std::uint8_t** outStart,
 
 int CompilerContext::finishOutput(const std::uint8_t** outStart, std::uint32_t* outLength) {
     std::uint32_t length = 0;
-    std::uint8_t* block = output->finish(&length);
+    std::uint8_t* block = output_->finish(&length);
     if (!block || length < kChunkHeaderSize) {
         // Every chunk is closed here, so the stream refused the tree because
         // a chunk outgrew the 32-bit size field (or memory ran out).
@@ -168,7 +177,7 @@ int CompilerContext::finishOutput(const std::uint8_t** outStart, std::uint32_t* 
                     diagnosticAt(Severity::Error, nullptr, messageText(Msg::OutputTooLarge).human));
         return 0;
     }
-    outputBuffer = block;
+    outputBuffer_ = block;
     if (outStart) *outStart = block + kChunkHeaderSize;
     if (outLength) *outLength = length - kChunkHeaderSize;
     return 1;
@@ -183,9 +192,9 @@ void CompilerContext::seedPlace(const char* at, std::uint32_t line, const char* 
 void CompilerContext::locate(const char* at, std::uint32_t& line, const char*& lineStart) {
     // Reports come mostly in the order of the text, so each scan goes on
     // from the last place found: all of them together read the text once.
-    const char* p = textStart;
+    const char* p = parse_.textStart;
     line = 1;
-    lineStart = textStart;
+    lineStart = parse_.textStart;
     if (locatedAt_ && locatedAt_ <= at) {
         p = locatedAt_;
         line = locatedLine_;
@@ -204,8 +213,8 @@ void CompilerContext::locate(const char* at, std::uint32_t& line, const char*& l
 
 SourcePlace CompilerContext::placeAt(const char* at) {
     SourcePlace place;
-    place.file = options.sourceName;
-    if (!textStart || !at || at < textStart) return place;
+    place.file = options_.sourceName;
+    if (!parse_.textStart || !at || at < parse_.textStart) return place;
     const char* lineStart = nullptr;
     locate(at, place.line, lineStart);
     place.column = static_cast<std::uint32_t>(at - lineStart) + 1;
@@ -242,21 +251,21 @@ void CompilerContext::addNote(Diagnostic& diagnostic, const char* at, std::strin
 }
 
 void CompilerContext::report(Diagnostic diagnostic) {
-    if (options.sink) options.sink->report(diagnostic);
+    if (options_.sink) options_.sink->report(diagnostic);
 }
 
 // Without a sink a warning would go nowhere; under --strict it still
 // refuses its value.
 bool CompilerContext::warningsWanted() const {
-    return options.strict || (options.warnings && options.sink);
+    return options_.strict || (options_.warnings && options_.sink);
 }
 
 bool CompilerContext::warn(const char* at, const char* /*end*/, std::string message) {
-    if (options.strict) {
+    if (options_.strict) {
         refuse(at, formatMessage(messageText(Msg::StrictWarning).human, {message}));
         return false;
     }
-    if (options.warnings && options.sink)
+    if (options_.warnings && options_.sink)
         report(diagnosticAt(Severity::Warning, at, std::move(message)));
     return true;
 }
@@ -281,30 +290,30 @@ void CompilerContext::reportError(const char* message) {
 }
 
 void CompilerContext::reportError(const char* message, Diagnostic diagnostic) {
-    errorFlag = 1;
+    parse_.errorFlag = 1;
 
     // 1 plus the line feeds from the start of the text up to and including
     // the character at the cursor; never past the text's NUL.
     std::uint32_t line = 1;
-    const char* pos = cursor.pos;
-    if (textStart && pos && pos >= textStart) {
+    const char* pos = parse_.cursor.pos;
+    if (parse_.textStart && pos && pos >= parse_.textStart) {
         const char* lineStart = nullptr;
         locate(pos, line, lineStart);
         if (*pos == '\n') ++line;
     }
 
-    if (diagnostics && message) {
-        std::fprintf(diagnostics, "error:at line:%u:%s\n", static_cast<unsigned>(line), message);
-        std::fflush(diagnostics);
+    if (lines_ && message) {
+        std::fprintf(lines_, "error:at line:%u:%s\n", static_cast<unsigned>(line), message);
+        std::fflush(lines_);
     }
 
-    if (!options.sink) return;
+    if (!options_.sink) return;
     if (diagnostic.place.empty()) {
         Diagnostic here = diagnosticAt(diagnostic.severity, pos, std::string());
         diagnostic.place = std::move(here.place);
         if (diagnostic.sourceLine.empty()) diagnostic.sourceLine = std::move(here.sourceLine);
     }
-    options.sink->report(diagnostic);
+    options_.sink->report(diagnostic);
 }
 
 }  // namespace vst

@@ -1,6 +1,6 @@
-// The compiler object: the source text and its cursor, the error flag, the
-// output and scratch streams, the syntax module loader, the chunk dictionary
-// and the class registry.
+// The compiler object of one compilation: its options, its vocabulary (its
+// own, or a layer over a shared one), the parser's state over the text, the
+// output and scratch streams and the syntax module loader.
 #pragma once
 
 #include <cstddef>
@@ -11,15 +11,14 @@
 #include <vector>
 
 #include "compiler/CompileOptions.h"
-#include "compiler/ParseResult.h"
+#include "syntax/SyntaxModuleLoader.h"
 #include "text/SourceCursor.h"
+#include "vocabulary/ParseResult.h"
+#include "vocabulary/VocabularyLayer.h"
 
 namespace vst {
 
-class ChunkDictionary;
-class ClassRegistry;
 class IWriteStream;
-class SyntaxModuleLoader;
 
 // How deeply chunks may nest in a source. A level costs the same at any
 // depth; while open it holds the parser's record of it, the writer's offset
@@ -36,13 +35,49 @@ struct OpenChunk {
     const char* headEnd;
 };
 
-class CompilerContext : public ValueReporter {
+// What the parser keeps while it reads one text: where the text starts,
+// the cursor, whether an error was reported, the chunks open around the
+// cursor and what the reports about them need.
+struct ParseState {
+    const char* textStart = nullptr;
+    SourceCursor cursor;
+    int errorFlag = 0;
+    // The chunks whose children are being read, outermost first.
+    std::vector<OpenChunk> openChunks;
+    // The nesting bound of this compilation (tests lower it).
+    std::size_t maxChunkDepth = kMaxChunkDepth;
+    // The first closing tag whose name differed from the chunk it closed,
+    // and that chunk; none while every closing tag matched.
+    const char* mismatchedCloseTag = nullptr;
+    OpenChunk mismatchedChunk{};
+    // The last name beginning with '!' that a module defined and that read
+    // nothing after it, for the report of what follows it.
+    struct OpenName {
+        const char* name = nullptr;
+        std::uint32_t length = 0;
+        const char* end = nullptr;
+    } lastBangChunk;
+    // Where each !loadsyntax that was read began, in text order.
+    std::vector<const char*> loadsRead;
+    // A new top-level element began since parseElements was called, which
+    // forgot the mismatched closing tag of the one before.
+    bool topLevelBegun = false;
+};
+
+class CompilerContext : public ValueReporter, private LoadReporter {
 public:
     CompilerContext();
-    explicit CompilerContext(CompileOptions options);
+    // `shared` (none: a vocabulary of the context's own, built in) is a
+    // vocabulary that the compilation reads and never changes; what the text
+    // loads goes into a layer over it. It must outlive the context.
+    explicit CompilerContext(CompileOptions options, const VocabularyLayer* shared = nullptr);
     ~CompilerContext() override;
     CompilerContext(const CompilerContext&) = delete;
     CompilerContext& operator=(const CompilerContext&) = delete;
+
+    // The built-in vocabulary with the directives: what a compilation knows
+    // before its text loads anything. Adds to `layer`.
+    static void addBuiltIns(VocabularyLayer& layer);
 
     // Compiles the NUL-terminated text. On success (non-zero) *outStart and
     // *outLength give the top-level chunks, the root header left out; the
@@ -102,50 +137,60 @@ public:
     bool takeRefusal(Diagnostic& reason);
     void clearRefusal() { hasRefusal_ = false; }
 
-    CompileOptions options;
+    // Loads a module for the text: into the compilation's own layer, its
+    // problems reported at the cursor (the directive that loads it). True
+    // when there was none.
+    bool loadModule(const std::string& name, const ModuleLocation& where, const std::uint8_t* data,
+                    std::int32_t length);
+    // Walks module bytes from no file into the vocabulary, as loadModule.
+    bool loadModuleBytes(const std::uint8_t* data, std::int32_t length);
 
-    const char* textStart = nullptr;
-    SourceCursor cursor;
-    int errorFlag = 0;
-    IWriteStream* output = nullptr;   // one reference held
-    IWriteStream* scratch = nullptr;  // one reference held
-    std::unique_ptr<SyntaxModuleLoader> loader;
-    std::unique_ptr<ChunkDictionary> dictionary;
-    std::unique_ptr<ClassRegistry> registry;
-    std::uint8_t* outputBuffer = nullptr;  // fixed memory block, owned
+    const CompileOptions& options() const { return options_; }
+    // Where diagnostics go from now on (a test or a tool sets it).
+    void setSink(DiagnosticSink* sink) { options_.sink = sink; }
+    // Where the "error:at line:" lines go (none: nowhere); standard output
+    // unless changed.
+    void setLines(std::FILE* lines) { lines_ = lines; }
+    std::FILE* lines() const { return lines_; }
 
-    // Where the "error:at line:" lines go; standard output unless a test
-    // redirects them.
-    std::FILE* diagnostics = stdout;
-
-    // The chunks whose children are being read, outermost first.
-    std::vector<OpenChunk> openChunks;
-    // The nesting bound of this compilation (tests lower it).
-    std::size_t maxChunkDepth = kMaxChunkDepth;
-    // The first closing tag whose name differed from the chunk it closed,
-    // and that chunk; none while every closing tag matched.
-    const char* mismatchedCloseTag = nullptr;
-    OpenChunk mismatchedChunk{};
-    // The last name beginning with '!' that a module defined and that read
-    // nothing after it, for the report of what follows it.
-    struct OpenName {
-        const char* name = nullptr;
-        std::uint32_t length = 0;
-        const char* end = nullptr;
-    } lastBangChunk;
-    // Where each !loadsyntax that was read began, in text order.
-    std::vector<const char*> loadsRead;
-    // A new top-level element began since parseElements was called, which
-    // forgot the mismatched closing tag of the one before.
-    bool topLevelBegun = false;
+    // The vocabulary as the text sees it: the compilation's layer over the
+    // shared vocabulary, or the context's own.
+    VocabularyLayer& vocabulary() { return vocabulary_; }
+    const VocabularyLayer& vocabulary() const { return vocabulary_; }
+    ParseState& parser() { return parse_; }
+    const ParseState& parser() const { return parse_; }
+    bool failed() const { return parse_.errorFlag != 0; }
+    // The stream that the chunks are written to; valid once compile began.
+    IWriteStream& output() { return *output_; }
+    // A stream for values read on the side (the file name of !loadsyntax);
+    // made on first use.
+    IWriteStream& scratch();
+    // The loader of the text's modules, made on first use; it keeps the
+    // bounds on the work of all of them.
+    SyntaxModuleLoader& loader();
+    // The module files that the text's modules came from (see
+    // SyntaxModuleLoader::loadedFiles).
+    const std::vector<std::string>& loadedFiles() const;
+    // Hands over the output block (the root chunk); the caller frees it
+    // with platform::fixedFree. None before a successful compile.
+    std::uint8_t* takeOutput();
 
 private:
-    void buildVocabulary();
+    void loadProblem(const std::string& line, Diagnostic diagnostic) override;
     // Line of `at` and the start of that line, going on from the place
     // found last when `at` is not before it.
     void locate(const char* at, std::uint32_t& line, const char*& lineStart);
     // The text of the line of `at` (found at `place`), for a caret.
     std::string lineText(const char* at, const SourcePlace& place) const;
+
+    CompileOptions options_;
+    VocabularyLayer vocabulary_;
+    ParseState parse_;
+    IWriteStream* output_ = nullptr;   // one reference held
+    IWriteStream* scratch_ = nullptr;  // one reference held
+    std::unique_ptr<SyntaxModuleLoader> loader_;
+    std::uint8_t* outputBuffer_ = nullptr;  // fixed memory block, owned
+    std::FILE* lines_ = stdout;
 
     // The place found last: a position, its line and that line's start.
     const char* locatedAt_ = nullptr;

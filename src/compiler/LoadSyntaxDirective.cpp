@@ -1,3 +1,5 @@
+// The !loadsyntax directive: its parameter, the search for the module and
+// the load into the compilation's vocabulary.
 #include "compiler/LoadSyntaxDirective.h"
 
 #include <cstdint>
@@ -13,12 +15,10 @@
 #include "platform/Platform.h"
 #include "platform/WholeFile.h"
 #include "syntax/ModuleSearch.h"
-#include "syntax/SyntaxModuleLoader.h"
 
 namespace vst {
 
 namespace {
-
 
 // Parses the value with the parameter's class into the scratch stream and
 // takes back the text that it wrote: the NUL-terminated bytes behind the
@@ -39,13 +39,69 @@ bool parseFileName(const ChunkParam& param, SourceCursor& cursor, IWriteStream& 
     return parsed;
 }
 
+// The head after the file name: ws '/' ws '>'.
+bool readLoadSyntaxEnd(CompilerContext& context, SourceCursor& cursor, const char* valueStart,
+                       const char* valueEnd) {
+    cursor.skipWhitespace();
+    if (!checkNext(context, cursor, '/', Msg::LoadSlashExpected, {}, [&] {
+            return std::vector<Note>{{nullptr, quoteHint(valueStart, valueEnd)}};
+        }))
+        return false;
+    const char* slash = cursor.pos - 1;
+    cursor.skipWhitespace();
+    return checkNext(context, cursor, '>', Msg::LoadGreaterExpected, {}, [&] {
+        return std::vector<Note>{{nullptr, slash == valueEnd ? quoteHint(valueStart, valueEnd) : ""}};
+    });
+}
+
+// " syntax file not found ", with the places looked at.
+void reportNotFound(CompilerContext& context, const std::string& fileName, const ModuleLocation& where,
+                    const char* valueStart) {
+    const std::string line = fileName + " syntax file not found ";
+    Diagnostic d = context.diagnosticAt(Severity::Error, valueStart,
+                                        formatMessage(messageText(Msg::LoadNotFound).human, {fileName}));
+    context.addNote(d, nullptr, where.lookedFor());
+    // Only files count as found: a directory of that name is skipped.
+    for (const std::string& place : where.tried)
+        if (platform::pathKind(place.c_str()) == platform::PathKind::Other) {
+            context.addNote(d, nullptr, "'" + place + "' is a directory, not a module file");
+            break;
+        }
+    context.reportError(line.c_str(), std::move(d));
+}
+
+// Finds the module, reads it and loads it into the compilation.
+int loadNamedModule(CompilerContext& context, const std::string& fileName, const char* valueStart) {
+    // The name as written, then beside the source, then in each -I directory.
+    const CompileOptions& options = context.options();
+    const ModuleLocation where = findModule(fileName, directoryOf(options.sourceName), options.searchDirs,
+                                            options.searchCurrentDirectory);
+    platform::FileBytes module;
+    const platform::ReadStatus status = where.found() ? platform::readWholeFile(where.path.c_str(), module)
+                                                      : platform::ReadStatus::CannotOpen;
+    if (status == platform::ReadStatus::CannotOpen) {
+        reportNotFound(context, fileName, where, valueStart);
+        return ParseError;
+    }
+    // The loader takes a signed 32-bit length: a larger module cannot be read.
+    if (status != platform::ReadStatus::Ok ||
+        module.size > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
+        reportAt(context, Msg::LoadCannotRead, valueStart, {where.path});
+        return ParseError;
+    }
+    // The loader reports its problems and goes on; any report fails the load.
+    return context.loadModule(fileName, where, reinterpret_cast<const std::uint8_t*>(module.data.get()),
+                              static_cast<std::int32_t>(module.size))
+               ? ChunkDone
+               : ParseError;
+}
+
 }  // namespace
 
 // loadsyntax -> '!loadsyntax' ws [file ws] '=' value ws '/' ws '>'
 int LoadSyntaxDirective::handleDirective(SourceCursor& cursor, CompilerContext& context) {
     // The directive's one parameter gives the name and the class of its value.
     const ChunkParam* param = firstParam();
-
     if (!param || !param->valueClass) {
         context.reportError("not enough params");
         return ParseError;
@@ -55,59 +111,12 @@ int LoadSyntaxDirective::handleDirective(SourceCursor& cursor, CompilerContext& 
     const char* valueStart = cursor.pos;
     std::string fileName;
     context.clearRefusal();
-    if (!parseFileName(*param, cursor, *context.scratch, fileName)) {
+    if (!parseFileName(*param, cursor, context.scratch(), fileName)) {
         reportRefusedValue(context, Msg::LoadWrongFormat, valueStart, {describeValue(valueStart)});
         return ParseError;
     }
-    const char* valueEnd = cursor.pos;
-    cursor.skipWhitespace();
-    if (!checkNext(context, cursor, '/', Msg::LoadSlashExpected, {}, [&] {
-            return std::vector<Note>{{nullptr, quoteHint(valueStart, valueEnd)}};
-        }))
-        return ParseError;
-    const char* slash = cursor.pos - 1;
-    cursor.skipWhitespace();
-    if (!checkNext(context, cursor, '>', Msg::LoadGreaterExpected, {}, [&] {
-            return std::vector<Note>{{nullptr, slash == valueEnd ? quoteHint(valueStart, valueEnd) : ""}};
-        }))
-        return ParseError;
-
-    // The name as written, then beside the source, then in each -I directory.
-    const ModuleLocation where =
-        findModule(fileName, directoryOf(context.options.sourceName), context.options.searchDirs);
-    platform::FileBytes module;
-    const platform::ReadStatus status = where.found()
-                                            ? platform::readWholeFile(where.path.c_str(), module)
-                                            : platform::ReadStatus::CannotOpen;
-    if (status == platform::ReadStatus::CannotOpen) {
-        const std::string line = fileName + " syntax file not found ";
-        Diagnostic d = context.diagnosticAt(
-            Severity::Error, valueStart,
-            formatMessage(messageText(Msg::LoadNotFound).human, {fileName}));
-        context.addNote(d, nullptr, where.lookedFor());
-        // Only files count as found: a directory of that name is skipped.
-        for (const std::string& place : where.tried)
-            if (platform::pathKind(place.c_str()) == platform::PathKind::Other) {
-                context.addNote(d, nullptr, "'" + place + "' is a directory, not a module file");
-                break;
-            }
-        context.reportError(line.c_str(), std::move(d));
-        return ParseError;
-    }
-    // The loader takes a signed 32-bit length: a larger module cannot be read.
-    if (status != platform::ReadStatus::Ok ||
-        module.size > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
-        reportAt(context, Msg::LoadCannotRead, valueStart, {where.path});
-        return ParseError;
-    }
-    if (context.loader) {
-        context.loader->setSearchDirs(context.options.searchDirs);
-        context.loader->loadModule(fileName, where,
-                                   reinterpret_cast<const std::uint8_t*>(module.data.get()),
-                                   static_cast<std::int32_t>(module.size));
-    }
-    // The loader reports its problems and goes on; any report fails the load.
-    return context.errorFlag == 0 ? ChunkDone : ParseError;
+    if (!readLoadSyntaxEnd(context, cursor, valueStart, cursor.pos)) return ParseError;
+    return loadNamedModule(context, fileName, valueStart);
 }
 
 }  // namespace vst

@@ -3,7 +3,7 @@
 // classes to the running compilation.
 #pragma once
 
-#include "compiler/ChunkDef.h"
+#include "vocabulary/ChunkDef.h"
 
 namespace vst {
 

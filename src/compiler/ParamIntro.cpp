@@ -9,7 +9,7 @@
 #include "classes/AliasClass.h"
 #include "classes/StrClass.h"
 #include "classes/ValueClass.h"
-#include "compiler/ChunkDef.h"
+#include "vocabulary/ChunkDef.h"
 #include "compiler/CompilerContext.h"
 #include "text/NameCompare.h"
 #include "text/NearestName.h"

@@ -1,3 +1,5 @@
+// The !raw directive: values of any class written straight into the
+// current chunk.
 #include "compiler/RawDirective.h"
 
 #include "chunks/IWriteStream.h"
@@ -17,11 +19,11 @@ int RawDirective::handleDirective(SourceCursor& cursor, CompilerContext& context
     }
     // Looked up by name each time, so that a module's own "raw" class, if it
     // defines one, is the one used.
-    ValueClass* raw = context.registry->findClass("raw");
+    ValueClass* raw = context.vocabulary().findClass("raw");
     for (;;) {
         const char* valueStart = cursor.pos;
         context.clearRefusal();
-        if (!raw || !raw->parse(cursor, *context.output)) {
+        if (!raw || !raw->parse(cursor, context.output())) {
             while (isWhitespace(*valueStart)) ++valueStart;
             reportRefusedValue(context, Msg::RawDataExpected, valueStart, {describeFound(valueStart)});
             return ParseError;

@@ -2,7 +2,7 @@
 // chunk is open on the output stream.
 #pragma once
 
-#include "compiler/ChunkDef.h"
+#include "vocabulary/ChunkDef.h"
 
 namespace vst {
 

@@ -8,7 +8,7 @@
 #include "chunks/ChunkFormat.h"
 #include "chunks/LittleEndian.h"
 #include "classes/ChunkParam.h"
-#include "compiler/ChunkDef.h"
+#include "vocabulary/ChunkDef.h"
 #include "text/SourceCursor.h"
 #include "decompiler/TextOut.h"
 
@@ -250,6 +250,7 @@ bool Walk::readBack(const ParamValue* values, std::size_t count, std::size_t beg
             continue;
         }
         SourceCursor cursor(texts_.data() + values[i].text);
+        cursor.classes = &plan_.classes();
         if (!values[i].plan->valueClass->parse(cursor, match_) || !cursor.atEnd()) return false;
     }
     return match_.matchedAll();

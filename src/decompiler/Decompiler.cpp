@@ -22,11 +22,11 @@ template <class MakeEmitter>
 bool walkInto(const CompilerContext& context, bool salvage, DecompileFailure& failure,
               std::vector<SalvagedBytes>& salvaged, const std::uint8_t* data, std::size_t length, std::string& out,
               MakeEmitter&& makeEmitter) {
-    const ReadingPlan plan(*context.dictionary, *context.registry);
+    const ReadingPlan plan(context.vocabulary().definitions(), context.vocabulary().classes());
     TextOut writer(out, 2 * length);
     auto emitter = makeEmitter(plan, writer);
     salvaged.clear();
-    Walk walk(data, length, plan, emitter, salvage, context.maxChunkDepth, failure, salvaged);
+    Walk walk(data, length, plan, emitter, salvage, context.parser().maxChunkDepth, failure, salvaged);
     return walk.run();
 }
 
@@ -48,7 +48,7 @@ bool Decompiler::loadVocabulary() {
         head_ += "/>\n";
     }
     context_ = std::make_unique<CompilerContext>(options.compile);
-    context_->diagnostics = options.lines;
+    context_->setLines(options.lines);
     const std::uint8_t* out = nullptr;
     std::uint32_t outLength = 0;
     return context_->compile(head_.c_str(), head_.size(), &out, &outLength) != 0;

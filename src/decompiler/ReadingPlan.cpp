@@ -7,8 +7,8 @@
 #include "classes/AliasClass.h"
 #include "classes/ChunkParam.h"
 #include "classes/ClassRegistry.h"
-#include "compiler/ChunkDef.h"
-#include "compiler/ChunkDictionary.h"
+#include "vocabulary/ChunkDef.h"
+#include "vocabulary/ChunkDictionary.h"
 #include "compiler/RawDirective.h"
 #include "text/NameCompare.h"
 #include "text/SourceCursor.h"
@@ -51,14 +51,11 @@ ReadingPlan::ReadingPlan(const ChunkDictionary& dictionary, const ClassRegistry&
 void ReadingPlan::planDefinitions(const ChunkDictionary& dictionary) {
     std::vector<const ChunkDef*> standing;
     std::unordered_set<std::string> names;
-    for (const ChunkDef* bucket : dictionary.buckets) {
-        names.clear();
-        for (const ChunkDef* def = bucket; def; def = def->next) {
-            std::string folded = def->name;
-            for (char& c : folded) c = static_cast<char>(upperAscii(c));
-            if (names.insert(std::move(folded)).second && canStandAsElement(*def)) standing.push_back(def);
-        }
-    }
+    dictionary.forEachDefinition([&](const ChunkDef& def) {
+        std::string folded = def.name;
+        for (char& c : folded) c = static_cast<char>(upperAscii(c));
+        if (names.insert(std::move(folded)).second && canStandAsElement(def)) standing.push_back(&def);
+    });
     std::stable_sort(standing.begin(), standing.end(),
                      [](const ChunkDef* a, const ChunkDef* b) { return a->id < b->id; });
     plans_.reserve(standing.size());
@@ -73,10 +70,10 @@ void ReadingPlan::findRawClasses(const ChunkDictionary& dictionary) {
     u8_ = integerClass(1);
     u16_ = integerClass(2);
     u32_ = integerClass(4);
-    for (ListNode* node = registry_.head; node && !str_; node = node->next) {
-        auto* cls = static_cast<ValueClass*>(node);
+    registry_.forEachClass([&](ValueClass* cls) {
         if (isString(cls) && canStandInRaw(cls)) str_ = cls;
-    }
+        return !str_;
+    });
 }
 
 DefRange ReadingPlan::definitions(std::uint16_t id) const {
@@ -180,11 +177,12 @@ const ValueClass* ReadingPlan::integerClass(int width) const {
     const char* preferred = width == 1 ? "byte" : width == 2 ? "ushort" : "uint";
     const ValueClass* cls = registry_.findClass(preferred);
     if (cls && isInteger(cls, width)) return cls;
-    for (const ListNode* node = registry_.head; node; node = node->next) {
-        cls = static_cast<const ValueClass*>(node);
-        if (isInteger(cls, width) && canStandInRaw(cls)) return cls;
-    }
-    return nullptr;
+    const ValueClass* found = nullptr;
+    registry_.forEachClass([&](const ValueClass* candidate) {
+        if (isInteger(candidate, width) && canStandInRaw(candidate)) found = candidate;
+        return !found;
+    });
+    return found;
 }
 
 }  // namespace vst::decompiling

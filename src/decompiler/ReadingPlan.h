@@ -68,6 +68,8 @@ public:
     ReadingPlan& operator=(const ReadingPlan&) = delete;
 
     DefRange definitions(std::uint16_t id) const;
+    // The classes that a raw value can name, for reading values back.
+    const ClassRegistry& classes() const { return registry_; }
     // A raw value can name the class: the name is read whole and finds it.
     bool canStandInRaw(const ValueClass* cls) const;
     // '!raw' and the raw class are the built-in ones, and bytes can be

@@ -2,7 +2,7 @@
 // definition's name and values where one applies.
 #include "decompiler/TreeEmitter.h"
 
-#include "compiler/ChunkDef.h"
+#include "vocabulary/ChunkDef.h"
 #include "classes/ChunkParam.h"
 
 namespace vst::decompiling {

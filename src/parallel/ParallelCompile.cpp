@@ -129,9 +129,9 @@ void carryOn(RangeCarry& carry, const RangeOutcome& outcome) {
 // makes it once the whole text is read.
 void reportTooLarge(const char* text, const char* end, const CompileOptions& options, std::FILE* lines) {
     CompilerContext context(options);
-    context.diagnostics = lines;
+    context.setLines(lines);
     context.begin(text);
-    context.cursor.pos = end;
+    context.parser().cursor.pos = end;
     context.reportError(messageText(Msg::OutputTooLarge).line,
                         context.diagnosticAt(Severity::Error, nullptr, messageText(Msg::OutputTooLarge).human));
 }

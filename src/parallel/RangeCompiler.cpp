@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "compiler/ParseResult.h"
+#include "vocabulary/ParseResult.h"
 #include "syntax/SyntaxModuleLoader.h"
 
 namespace vst {
@@ -30,20 +30,20 @@ bool sameChunks(const std::vector<OpenChunk>& parsed, const std::vector<OpenHead
 // Loads again, with nothing reported, the modules that the !loadsyntax at
 // `loads` loaded: the vocabulary then is what it was at the range's start.
 void replayLoads(CompilerContext& context, const std::vector<const char*>& loads) {
-    DiagnosticSink* sink = context.options.sink;
-    std::FILE* lines = context.diagnostics;
-    context.options.sink = nullptr;
-    context.diagnostics = nullptr;
+    DiagnosticSink* sink = context.options().sink;
+    std::FILE* lines = context.lines();
+    context.setSink(nullptr);
+    context.setLines(nullptr);
     for (const char* load : loads) {
-        context.openChunks.clear();
-        context.cursor.pos = load;
-        context.parseElements(context.cursor, load + 1);
+        context.parser().openChunks.clear();
+        context.parser().cursor.pos = load;
+        context.parseElements(context.parser().cursor, load + 1);
     }
-    context.options.sink = sink;
-    context.diagnostics = lines;
-    context.errorFlag = 0;
-    context.loadsRead.clear();
-    context.lastBangChunk = CompilerContext::OpenName();
+    context.setSink(sink);
+    context.setLines(lines);
+    context.parser().errorFlag = 0;
+    context.parser().loadsRead.clear();
+    context.parser().lastBangChunk = ParseState::OpenName();
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ RangeOutcome compileRange(const RangeTask& task, const CompileOptions& options,
     CompileOptions rangeOptions = options;
     if (!carryIn) rangeOptions.sink = options.sink ? &buffer : nullptr;
     CompilerContext context(std::move(rangeOptions));
-    context.diagnostics = carryIn ? lines : nullptr;
+    context.setLines(carryIn ? lines : nullptr);
 
     auto* stream = new RangeWriteStream();
     stream->AddRef();
@@ -63,32 +63,32 @@ RangeOutcome compileRange(const RangeTask& task, const CompileOptions& options,
     replayLoads(context, task.loadsBefore);
 
     for (const OpenHead& head : task.start.open)
-        context.openChunks.push_back(OpenChunk{head.name, head.length, head.headEnd});
+        context.parser().openChunks.push_back(OpenChunk{head.name, head.length, head.headEnd});
     if (carryIn) {
-        context.lastBangChunk = carryIn->lastBangChunk;
-        if (!context.openChunks.empty()) {
-            context.mismatchedCloseTag = carryIn->mismatchedCloseTag;
-            context.mismatchedChunk = carryIn->mismatchedChunk;
+        context.parser().lastBangChunk = carryIn->lastBangChunk;
+        if (!context.parser().openChunks.empty()) {
+            context.parser().mismatchedCloseTag = carryIn->mismatchedCloseTag;
+            context.parser().mismatchedChunk = carryIn->mismatchedChunk;
         }
     }
-    context.cursor.pos = task.start.at;
+    context.parser().cursor.pos = task.start.at;
     context.seedPlace(task.start.at, task.start.line, task.start.lineStart);
 
     // The text ends at its NUL: a stop behind it is never reached.
     const char* stop = carryIn ? task.end + 1 : task.stop;
-    int result = context.parseElements(context.cursor, stop);
-    bool begun = context.topLevelBegun;
+    int result = context.parseElements(context.parser().cursor, stop);
+    bool begun = context.parser().topLevelBegun;
     if (result == ChunkDone) {
-        const char* next = context.cursor.pos;
+        const char* next = context.parser().cursor.pos;
         while (isWhitespace(*next)) ++next;
-        const bool expected = next == task.stop && sameChunks(context.openChunks, task.openAtStop) &&
-                              context.loadsRead == task.loadsWithin;
+        const bool expected = next == task.stop && sameChunks(context.parser().openChunks, task.openAtStop) &&
+                              context.parser().loadsRead == task.loadsWithin;
         if (!expected) {
             // The parser does not stand where the next range begins, or not
             // in the state that range begins in: this range reads the rest.
             outcome.tookOver = true;
-            result = context.parseElements(context.cursor, task.end + 1);
-            begun = begun || context.topLevelBegun;
+            result = context.parseElements(context.parser().cursor, task.end + 1);
+            begun = begun || context.parser().topLevelBegun;
         }
     }
 
@@ -98,11 +98,11 @@ RangeOutcome compileRange(const RangeTask& task, const CompileOptions& options,
         outcome.status = result == EndOfText ? RangeOutcome::Status::Ended : RangeOutcome::Status::Stopped;
         outcome.bytes = stream->take();
     }
-    outcome.carry.lastBangChunk = context.lastBangChunk;
-    outcome.carry.mismatchedCloseTag = context.mismatchedCloseTag;
-    outcome.carry.mismatchedChunk = context.mismatchedChunk;
+    outcome.carry.lastBangChunk = context.parser().lastBangChunk;
+    outcome.carry.mismatchedCloseTag = context.parser().mismatchedCloseTag;
+    outcome.carry.mismatchedChunk = context.parser().mismatchedChunk;
     outcome.ownMismatch = task.start.open.empty() || begun;
-    if (context.loader) outcome.loadedFiles = context.loader->loadedFiles();
+    outcome.loadedFiles = context.loadedFiles();
     stream->Release();
     return outcome;
 }

@@ -37,7 +37,7 @@ struct RangeTask {
 // may mention: the '!' name that read nothing, and the first closing tag
 // that named another chunk than the one it closed.
 struct RangeCarry {
-    CompilerContext::OpenName lastBangChunk;
+    ParseState::OpenName lastBangChunk;
     const char* mismatchedCloseTag = nullptr;
     OpenChunk mismatchedChunk{};
 };

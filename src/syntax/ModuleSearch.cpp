@@ -53,7 +53,7 @@ std::string ModuleLocation::lookedFor() const {
 }
 
 ModuleLocation findModule(const std::string& name, const std::string& namingDir,
-                          const std::vector<std::string>& searchDirs) {
+                          const std::vector<std::string>& searchDirs, bool currentDirectory) {
     ModuleLocation where;
     if (name.empty()) return where;
 
@@ -68,8 +68,12 @@ ModuleLocation findModule(const std::string& name, const std::string& namingDir,
         return true;
     };
 
-    if (tryPlace(name) || isAbsolutePath(name)) return where;
-    if (tryPlace(joinPath(namingDir, name))) return where;
+    if (isAbsolutePath(name)) {
+        tryPlace(name);
+        return where;
+    }
+    if (currentDirectory && tryPlace(name)) return where;
+    if ((currentDirectory || !namingDir.empty()) && tryPlace(joinPath(namingDir, name))) return where;
     for (const std::string& dir : searchDirs)
         if (tryPlace(joinPath(dir, name))) return where;
     return where;

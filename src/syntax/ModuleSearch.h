@@ -40,8 +40,10 @@ struct ModuleLocation {
 
 // Looks for the module `name`; `namingDir` is the directory of the file that
 // names it (empty: the current directory), `searchDirs` the -I directories.
+// Without `currentDirectory`, a relative name is not tried from the current
+// directory: neither as written nor beside a naming file that lies there.
 ModuleLocation findModule(const std::string& name, const std::string& namingDir,
-                          const std::vector<std::string>& searchDirs);
+                          const std::vector<std::string>& searchDirs, bool currentDirectory = true);
 
 // The directory part of a path, without its trailing separator: "a/b.vst"
 // gives "a", "/x.vst" gives "/", a bare name (or "-", standard input) gives "".

@@ -1,3 +1,5 @@
+// The module loader: walks a module's chunks and adds what they define to
+// a vocabulary, reading included modules as it goes.
 #include "syntax/SyntaxModuleLoader.h"
 
 #include <cstdio>
@@ -10,32 +12,18 @@
 #include "classes/ClassRegistry.h"
 #include "classes/EnumClass.h"
 #include "classes/StructClass.h"
-#include "compiler/ChunkDef.h"
-#include "compiler/ChunkDictionary.h"
-#include "compiler/CompilerContext.h"
 #include "text/MessageFormat.h"
 #include "text/NearestName.h"
 #include "text/SourceCursor.h"
 #include "platform/WholeFile.h"
 #include "syntax/ModuleSearch.h"
+#include "vocabulary/ChunkDef.h"
+#include "vocabulary/ModuleChunks.h"
+#include "vocabulary/VocabularyLayer.h"
 
 namespace vst {
 
 namespace {
-
-// The module chunk kinds, by id.
-enum : std::uint16_t {
-    kChunkSyntax = 0x3101,
-    kParam = 0x3102,
-    kEnum = 0x3103,
-    kEnumItem = 0x3104,
-    kStruct = 0x3105,
-    kMember = 0x3106,
-    kInclude = 0x3107,
-    kArray = 0x3108,
-    kAlias = 0x3109,
-    kRoot = 0xFFFF
-};
 
 // Class names longer than this get no suggestions, and one compilation
 // compares at most kMaxSuggestionComparisons known names for them: the
@@ -52,11 +40,8 @@ std::string hexId(std::uint16_t id) {
 
 // The chunk's name for a diagnostic: a module chunk's own, else its id.
 std::string kindName(const std::uint8_t* chunk) {
-    static const char* const kNames[] = {"CHUNK_SYNTAX", "CPARAM",  "CENUM",
-                                         "CENUMITEM",    "CSTRUCT", "CMEMBER",
-                                         "CINCLUDE",     "CARRAY",  "CALIAS"};
     const std::uint16_t id = loadU16(chunk);
-    if (id >= kChunkSyntax && id <= kAlias) return kNames[id - kChunkSyntax];
+    if (const char* name = moduleChunkName(id)) return name;
     return hexId(id);
 }
 
@@ -80,31 +65,44 @@ DiagnosticNote note(SourcePlace place, std::string message) {
 
 }  // namespace
 
-SyntaxModuleLoader::SyntaxModuleLoader(CompilerContext& context)
-    : context(context), searchDirs_(context.options.searchDirs) {}
+SyntaxModuleLoader::SyntaxModuleLoader(VocabularyLayer& vocabulary, std::vector<std::string> searchDirs)
+    : vocabulary_(vocabulary), searchDirs_(std::move(searchDirs)) {}
 
-void SyntaxModuleLoader::loadModule(const std::string& name, const ModuleLocation& where,
-                                    const std::uint8_t* data, std::int32_t length) {
-    if (!data || length < 0) return;
-    Frame frame{name,
-                where.path,
-                where.identity.valid ? where.identity : platform::fileIdentity(where.path.c_str()),
-                data,
-                length,
-                -1};
-    if (!withinLoadBudget(frame.identity, static_cast<std::uint32_t>(length))) {
-        reportBudget(name.c_str(), SourcePlace{where.path, 0, 0, -1});
-        return;
-    }
-    walkFile(std::move(frame), length);
+template <class Walk>
+bool SyntaxModuleLoader::runLoad(LoadReporter& reporter, Walk&& walk) {
+    LoadReporter* outer = reporter_;
+    const bool outerFailed = failed_;
+    reporter_ = &reporter;
+    failed_ = false;
+    walk();
+    const bool ok = !failed_;
+    reporter_ = outer;
+    failed_ = outerFailed || failed_;
+    return ok;
 }
 
-void SyntaxModuleLoader::readChunks(const std::uint8_t* data, std::int32_t length) {
-    if (frames_.empty() && data && length >= 0) {
-        walkFile(Frame{"", "", platform::FileIdentity{}, data, length, -1}, length);
-        return;
-    }
-    ChunkReader::readChunks(data, length);
+bool SyntaxModuleLoader::loadModule(const std::string& name, const ModuleLocation& where,
+                                    const std::uint8_t* data, std::int32_t length, LoadReporter& reporter) {
+    if (!data || length < 0) return true;  // nothing to walk, nothing wrong
+    return runLoad(reporter, [&] {
+        Frame frame{name,
+                    where.path,
+                    where.identity.valid ? where.identity : platform::fileIdentity(where.path.c_str()),
+                    data,
+                    length,
+                    -1};
+        if (!withinLoadBudget(frame.identity, static_cast<std::uint32_t>(length))) {
+            reportBudget(name.c_str(), SourcePlace{where.path, 0, 0, -1});
+            return;
+        }
+        walkFile(std::move(frame), length);
+    });
+}
+
+bool SyntaxModuleLoader::loadBytes(const std::uint8_t* data, std::int32_t length, LoadReporter& reporter,
+                                   const std::string& name) {
+    if (!data || length < 0) return true;
+    return runLoad(reporter, [&] { walkFile(Frame{name, "", platform::FileIdentity{}, data, length, -1}, length); });
 }
 
 void SyntaxModuleLoader::noteLoaded(const std::string& path) {
@@ -131,9 +129,6 @@ bool SyntaxModuleLoader::withinLoadBudget(const platform::FileIdentity& identity
 }
 
 void SyntaxModuleLoader::onChunk(const std::uint8_t* chunk) {
-    // Nothing can be defined without a dictionary and a registry.
-    if (!context.dictionary || !context.registry) return;
-
     const auto id = loadU16(chunk);
     // The walk has checked that the size is at least 6 and that the whole
     // chunk lies inside its buffer.
@@ -141,16 +136,16 @@ void SyntaxModuleLoader::onChunk(const std::uint8_t* chunk) {
     Fields fields{chunk, chunk + kHeaderSize, chunk + size};
 
     switch (id) {
-    case kChunkSyntax: onChunkSyntax(fields); break;
-    case kParam: onParam(fields); break;
-    case kEnum: onEnum(fields); break;
-    case kEnumItem: onEnumItem(fields); break;
-    case kStruct: onStruct(fields); break;
-    case kMember: onMember(fields); break;
-    case kInclude: onInclude(fields); break;
-    case kArray: onArray(fields); break;
-    case kAlias: onAlias(fields); break;
-    case kRoot: walkRest(fields); break;
+    case kModuleChunkSyntax: onChunkSyntax(fields); break;
+    case kModuleParam: onParam(fields); break;
+    case kModuleEnum: onEnum(fields); break;
+    case kModuleEnumItem: onEnumItem(fields); break;
+    case kModuleStruct: onStruct(fields); break;
+    case kModuleMember: onMember(fields); break;
+    case kModuleInclude: onInclude(fields); break;
+    case kModuleArray: onArray(fields); break;
+    case kModuleAlias: onAlias(fields); break;
+    case kModuleRoot: walkRest(fields); break;
     default: break;  // skipped with everything inside it
     }
 }
@@ -223,8 +218,8 @@ void SyntaxModuleLoader::walkRest(const Fields& fields) {
 }
 
 void SyntaxModuleLoader::onChunkSyntax(Fields& fields) {
-    if (currentDef) {
-        report(LoaderMsg::UnexpectedSubchunks, fields.chunk, {currentDef->name});
+    if (currentDef_) {
+        report(LoaderMsg::UnexpectedSubchunks, fields.chunk, {currentDef_->name});
         return;
     }
     std::uint16_t id = 0;
@@ -232,14 +227,14 @@ void SyntaxModuleLoader::onChunkSyntax(Fields& fields) {
     if (!takeU16(fields, id, "id") || !takeString(fields, name, "name")) return;
 
     auto* def = new ChunkDef(name, id);
-    currentDef = def;
-    context.dictionary->insert(def);
+    currentDef_ = def;
+    vocabulary_.addDefinition(def);
     walkRest(fields);
-    currentDef = nullptr;
+    currentDef_ = nullptr;
 }
 
 void SyntaxModuleLoader::onParam(Fields& fields) {
-    if (!currentDef) {
+    if (!currentDef_) {
         report(LoaderMsg::NoChunkName, fields.chunk, {});
         return;
     }
@@ -248,13 +243,13 @@ void SyntaxModuleLoader::onParam(Fields& fields) {
     if (!takeString(fields, className, "class name") ||
         !takeString(fields, paramName, "parameter name"))
         return;
-    ValueClass* valueClass = context.registry->findClass(className);
+    ValueClass* valueClass = vocabulary_.findClass(className);
     if (!valueClass) {
         reportUnknownClass(fields, className,
-                           "the CPARAM " + quoted(paramName) + " of " + quoted(currentDef->name));
+                           "the CPARAM " + quoted(paramName) + " of " + quoted(currentDef_->name));
         return;
     }
-    currentDef->addParam(new ChunkParam(paramName, valueClass));
+    currentDef_->addParam(new ChunkParam(paramName, valueClass));
     walkRest(fields);
 }
 
@@ -263,22 +258,22 @@ void SyntaxModuleLoader::onEnum(Fields& fields) {
     if (!takeString(fields, name, "name")) return;
 
     auto* enumClass = new EnumClass(name, 4);
-    currentEnum = enumClass;
-    context.registry->addClass(enumClass);
+    currentEnum_ = enumClass;
+    vocabulary_.addClass(enumClass);
     walkRest(fields);
-    currentEnum = nullptr;
+    currentEnum_ = nullptr;
 }
 
 void SyntaxModuleLoader::onEnumItem(Fields& fields) {
     const char* name = nullptr;
     std::int32_t value = 0;
     if (!takeString(fields, name, "name") || !takeInt(fields, value, "value")) return;
-    if (!currentEnum) {
+    if (!currentEnum_) {
         report(LoaderMsg::EnumeratorWithoutEnum, fields.chunk, {name});
         return;
     }
     // An enumerator has no sub-chunk area: whatever follows its value is skipped.
-    currentEnum->addEnumerator(name, value);
+    currentEnum_->addEnumerator(name, value);
 }
 
 void SyntaxModuleLoader::onStruct(Fields& fields) {
@@ -286,14 +281,14 @@ void SyntaxModuleLoader::onStruct(Fields& fields) {
     if (!takeString(fields, name, "name")) return;
 
     auto* structClass = new StructClass(name);
-    currentStruct = structClass;
-    context.registry->addClass(structClass);
+    currentStruct_ = structClass;
+    vocabulary_.addClass(structClass);
     walkRest(fields);
-    currentStruct = nullptr;
+    currentStruct_ = nullptr;
 }
 
 void SyntaxModuleLoader::onMember(Fields& fields) {
-    if (!currentStruct) {
+    if (!currentStruct_) {
         report(LoaderMsg::MemberWithoutStruct, fields.chunk, {});
         return;
     }
@@ -302,80 +297,117 @@ void SyntaxModuleLoader::onMember(Fields& fields) {
     if (!takeString(fields, className, "class name") ||
         !takeString(fields, memberName, "member name"))
         return;
-    ValueClass* valueClass = context.registry->findClass(className);
+    ValueClass* valueClass = vocabulary_.findClass(className);
     if (!valueClass) {
         reportUnknownClass(fields, className,
                            "the CMEMBER " + quoted(memberName) + " of " +
-                               quoted(currentStruct->name()));
+                               quoted(currentStruct_->name()));
         return;
     }
-    currentStruct->addMember(new ChunkParam(memberName, valueClass));
+    currentStruct_->addMember(new ChunkParam(memberName, valueClass));
     walkRest(fields);
 }
 
+// include -> CINCLUDE file
 void SyntaxModuleLoader::onInclude(Fields& fields) {
     const char* fileName = nullptr;
     if (!takeString(fields, fileName, "file name")) return;
     const std::uint8_t* at = fields.chunk;
-
     // Every attempt counts, whatever becomes of it.
-    if (includeCount_ >= kMaxIncludes) {
-        // Said once: every include after the limit would repeat it.
-        if (!includeLimitReported_)
-            report(LoaderMsg::TooManyIncludes, at, {fileName, std::to_string(kMaxIncludes)}, {},
-                   fileName);
-        includeLimitReported_ = true;
-        return;
-    }
-    ++includeCount_;
+    if (!countInclude(fileName, at)) return;
 
-    // Taken now: walking the included file adds to frames_.
-    const std::uint8_t* includerData = frames_.back().data;
-    const ModuleLocation where =
-        findModule(fileName, directoryOf(frames_.back().path), searchDirs_);
+    std::string provided;
+    if (provider_ && provider_(fileName, provided)) {
+        if (!walkProvidedModule(fileName, at, provided)) return;
+    } else {
+        const ModuleLocation where =
+            findModule(fileName, directoryOf(frames_.back().path), searchDirs_, searchCurrentDirectory_);
+        if (!includeAllowed(fileName, at, where) || !walkIncludedFile(fileName, at, where)) return;
+    }
+    walkRest(fields);
+}
+
+bool SyntaxModuleLoader::countInclude(const char* fileName, const std::uint8_t* at) {
+    if (includeCount_ < kMaxIncludes) {
+        ++includeCount_;
+        return true;
+    }
+    // Said once: every include after the limit would repeat it.
+    if (!includeLimitReported_)
+        report(LoaderMsg::TooManyIncludes, at, {fileName, std::to_string(kMaxIncludes)}, {}, fileName);
+    includeLimitReported_ = true;
+    failed_ = true;
+    return false;
+}
+
+bool SyntaxModuleLoader::includeAllowed(const char* fileName, const std::uint8_t* at,
+                                        const ModuleLocation& where) {
     // The same file under another spelling is the same file.
     if (where.found()) {
         for (const Frame& frame : frames_) {
             if (frame.identity == where.identity) {
-                report(LoaderMsg::IncludeCycle, at,
-                       {fileName, frame.shownPath()}, {}, fileName);
-                return;
+                report(LoaderMsg::IncludeCycle, at, {fileName, frame.shownPath()}, {}, fileName);
+                return false;
             }
         }
     }
     if (includeDepth_ >= kMaxIncludeDepth) {
         report(LoaderMsg::IncludesTooDeep, at,
-               {fileName, std::to_string(includeDepth_ + 1), std::to_string(kMaxIncludeDepth)},
-               {}, fileName);
-        return;
+               {fileName, std::to_string(includeDepth_ + 1), std::to_string(kMaxIncludeDepth)}, {}, fileName);
+        return false;
     }
     if (!where.found()) {
-        report(LoaderMsg::CantOpen, at, {fileName}, {note(SourcePlace{}, where.lookedFor())},
-               fileName);
-        return;
+        report(LoaderMsg::CantOpen, at, {fileName}, {note(SourcePlace{}, where.lookedFor())}, fileName);
+        return false;
     }
+    return true;
+}
 
-    {
-        platform::FileBytes file;
-        if (platform::readWholeFile(where.path.c_str(), file) != platform::ReadStatus::Ok ||
-            file.size > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
-            report(LoaderMsg::CantRead, at, {fileName, where.path}, {}, fileName);
-            return;
-        }
-        if (!withinLoadBudget(where.identity, file.size)) {
-            reportBudget(fileName, placeOf(at));
-            return;
-        }
-        const std::int64_t includedAt = at - includerData;
-        // The name points into the including buffer, which outlives this walk.
-        ++includeDepth_;
-        walkFile(Frame{fileName, where.path, where.identity,
-                       reinterpret_cast<const std::uint8_t*>(file.data.get()),
-                       static_cast<std::int32_t>(file.size), includedAt},
-                 static_cast<std::int32_t>(file.size));
-        --includeDepth_;
-    }  // the included bytes are released before the rest is walked
-    walkRest(fields);
+bool SyntaxModuleLoader::walkIncludedFile(const char* fileName, const std::uint8_t* at,
+                                          const ModuleLocation& where) {
+    // Taken now: walking the included file adds to frames_.
+    const std::uint8_t* includerData = frames_.back().data;
+    platform::FileBytes file;
+    if (platform::readWholeFile(where.path.c_str(), file) != platform::ReadStatus::Ok ||
+        file.size > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
+        report(LoaderMsg::CantRead, at, {fileName, where.path}, {}, fileName);
+        return false;
+    }
+    if (!withinLoadBudget(where.identity, file.size)) {
+        reportBudget(fileName, placeOf(at));
+        return false;
+    }
+    // The name points into the including buffer, which outlives this walk;
+    // the included bytes are released before the rest of it is walked.
+    ++includeDepth_;
+    walkFile(Frame{fileName, where.path, where.identity, reinterpret_cast<const std::uint8_t*>(file.data.get()),
+                   static_cast<std::int32_t>(file.size), at - includerData},
+             static_cast<std::int32_t>(file.size));
+    --includeDepth_;
+    return true;
+}
+
+bool SyntaxModuleLoader::walkProvidedModule(const char* fileName, const std::uint8_t* at,
+                                            const std::string& bytes) {
+    // Bytes of no file have no identity: a cycle among them ends at the
+    // include depth.
+    if (includeDepth_ >= kMaxIncludeDepth) {
+        report(LoaderMsg::IncludesTooDeep, at,
+               {fileName, std::to_string(includeDepth_ + 1), std::to_string(kMaxIncludeDepth)}, {}, fileName);
+        return false;
+    }
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) ||
+        !withinLoadBudget(platform::FileIdentity{}, static_cast<std::uint32_t>(bytes.size()))) {
+        reportBudget(fileName, placeOf(at));
+        return false;
+    }
+    const std::uint8_t* includerData = frames_.back().data;
+    ++includeDepth_;
+    walkFile(Frame{fileName, "", platform::FileIdentity{}, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                   static_cast<std::int32_t>(bytes.size()), at - includerData},
+             static_cast<std::int32_t>(bytes.size()));
+    --includeDepth_;
+    return true;
 }
 
 void SyntaxModuleLoader::onArray(Fields& fields) {
@@ -392,12 +424,12 @@ void SyntaxModuleLoader::onArray(Fields& fields) {
                {std::to_string(fields.end - fields.pos), name});
         return;
     }
-    ValueClass* elementClass = context.registry->findClass(elementName);
+    ValueClass* elementClass = vocabulary_.findClass(elementName);
     if (!elementClass) {
         reportUnknownClass(fields, elementName, "the CARRAY " + quoted(name));
         return;
     }
-    context.registry->addClass(new ArrayClass(name, elementClass, count));
+    vocabulary_.addClass(new ArrayClass(name, elementClass, count));
 }
 
 void SyntaxModuleLoader::onAlias(Fields& fields) {
@@ -405,12 +437,12 @@ void SyntaxModuleLoader::onAlias(Fields& fields) {
     const char* name = nullptr;
     if (!takeString(fields, targetName, "class name") || !takeString(fields, name, "new name"))
         return;
-    ValueClass* target = context.registry->findClass(targetName);
+    ValueClass* target = vocabulary_.findClass(targetName);
     if (!target) {
         reportUnknownClass(fields, targetName, "the CALIAS " + quoted(name));
         return;
     }
-    context.registry->addClass(new AliasClass(name, target));
+    vocabulary_.addClass(new AliasClass(name, target));
     walkRest(fields);
 }
 
@@ -447,6 +479,7 @@ void SyntaxModuleLoader::report(LoaderMsg msg, const std::uint8_t* at,
 void SyntaxModuleLoader::reportAt(LoaderMsg msg, SourcePlace place,
                                   std::initializer_list<std::string_view> args,
                                   std::vector<DiagnosticNote> notes, const char* fileName) {
+    failed_ = true;
     if (!mayReport()) return;
     const LoaderMessageText& text = loaderMessage(msg);
 
@@ -472,11 +505,12 @@ void SyntaxModuleLoader::reportUnknownClass(const Fields& fields, const char* cl
     if (written.size() <= kMaxSuggestedNameLength &&
         suggestionComparisons_ < kMaxSuggestionComparisons) {
         NearestNames nearest(written);
-        for (const ListNode* node = context.registry->head;
-             node && suggestionComparisons_ < kMaxSuggestionComparisons; node = node->next) {
+        vocabulary_.forEachClass([&](const ValueClass* cls) {
+            if (suggestionComparisons_ >= kMaxSuggestionComparisons) return false;
             ++suggestionComparisons_;
-            nearest.consider(static_cast<const ValueClass*>(node)->name());
-        }
+            nearest.consider(cls->name());
+            return true;
+        });
         if (!nearest.names().empty())
             notes.push_back(note(SourcePlace{}, nearest.question()));
     }
@@ -485,6 +519,7 @@ void SyntaxModuleLoader::reportUnknownClass(const Fields& fields, const char* cl
 
 void SyntaxModuleLoader::reportBudget(const char* fileName, SourcePlace place) {
     // Said once: the budget is spent for every file after it.
+    failed_ = true;
     if (!budgetReported_)
         reportAt(LoaderMsg::LoadedTooOften, std::move(place),
                  {fileName, std::to_string(kLoadBytesFactor)}, {}, fileName);
@@ -492,10 +527,7 @@ void SyntaxModuleLoader::reportBudget(const char* fileName, SourcePlace place) {
 }
 
 void SyntaxModuleLoader::emit(const std::string& line, Diagnostic diagnostic) {
-    // The directive that loads the module ends just before the cursor.
-    if (context.textStart && context.cursor.pos > context.textStart)
-        context.addNote(diagnostic, context.cursor.pos - 1, "in the module loaded here");
-    context.reportError(line.c_str(), std::move(diagnostic));
+    if (reporter_) reporter_->loadProblem(line, std::move(diagnostic));
 }
 
 }  // namespace vst

@@ -1,5 +1,7 @@
 // Turns a binary syntax module into chunk definitions and value classes of
-// the running compilation.
+// a vocabulary (the layer of one compilation, or a shared vocabulary being
+// loaded). Problems go to a reporter; the loader knows nothing of the text
+// or the parser that asked for the module.
 //
 // The work that one compilation's modules can cause is bounded whatever
 // their bytes: includes nest at most kMaxIncludeDepth files deep; a file
@@ -13,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -29,10 +32,23 @@
 namespace vst {
 
 class ChunkDef;
-class CompilerContext;
 class EnumClass;
 class StructClass;
+class VocabularyLayer;
 struct ModuleLocation;
+
+// Hears of the problems found in a module: each with its standard-output
+// text (the part behind "error:at line:<n>:") and its diagnostic.
+class LoadReporter {
+public:
+    virtual ~LoadReporter() = default;
+    virtual void loadProblem(const std::string& line, Diagnostic diagnostic) = 0;
+};
+
+// Gives the bytes of the module of that name (as a !loadsyntax or a
+// CINCLUDE wrote it) instead of the file system; false: it has none, and the
+// name is looked for in the file system.
+using ModuleProvider = std::function<bool(const std::string& name, std::string& bytes)>;
 
 class SyntaxModuleLoader : public virtual ChunkReader {
 public:
@@ -53,22 +69,34 @@ public:
     // a line saying that further reports are suppressed, and the walk ends.
     static constexpr std::uint32_t kMaxReports = 100;
 
-    // Looks for included modules in the context's search directories.
-    explicit SyntaxModuleLoader(CompilerContext& context);
+    // Adds what modules define to `vocabulary`; looks for included modules
+    // in `searchDirs` (after the current directory and the including
+    // module's directory).
+    explicit SyntaxModuleLoader(VocabularyLayer& vocabulary, std::vector<std::string> searchDirs = {});
     ~SyntaxModuleLoader() override = default;
 
     // Loads the module that a `!loadsyntax` names: `name` as written,
     // `where` as findModule found it, `data` and `length` its bytes. While
     // it is walked the module is on the include stack, so an include that
     // leads back to it is a cycle, and CINCLUDE names inside it are looked
-    // for beside it too. Problems are reported; there is no result.
-    void loadModule(const std::string& name, const ModuleLocation& where,
-                    const std::uint8_t* data, std::int32_t length);
+    // for beside it too. Every problem goes to `reporter`, and the walk goes
+    // on past most of them; true when there was none.
+    bool loadModule(const std::string& name, const ModuleLocation& where, const std::uint8_t* data,
+                    std::int32_t length, LoadReporter& reporter);
+    // Loads module bytes that come from no file: `name` (may be empty)
+    // names them in diagnostics; their includes are looked for from the
+    // current directory. True when there was no problem.
+    bool loadBytes(const std::uint8_t* data, std::int32_t length, LoadReporter& reporter,
+                   const std::string& name = std::string());
 
     // The -I directories in which CINCLUDE names are looked for, after the
-    // current directory and the including module's directory; at first the
-    // compile options' searchDirs.
+    // current directory and the including module's directory.
     void setSearchDirs(std::vector<std::string> dirs) { searchDirs_ = std::move(dirs); }
+    // Whether a name is tried as written, from the current directory, first
+    // (true unless a host leaves the current directory out).
+    void setSearchCurrentDirectory(bool search) { searchCurrentDirectory_ = search; }
+    // Asked first for every included module; none: the file system only.
+    void setModuleProvider(ModuleProvider provider) { provider_ = std::move(provider); }
 
     // The module files read so far, each once, as they were opened: those
     // that `!loadsyntax` names and those they include (for a build tool's
@@ -77,15 +105,11 @@ public:
     void noteLoaded(const std::string& path);
     const std::vector<std::string>& searchDirs() const { return searchDirs_; }
 
-    // A walk that no module frame is around (the bytes of a module handed
-    // over without its file) is walked as a module of no name.
-    void readChunks(const std::uint8_t* data, std::int32_t length) override;
-    void onChunk(const std::uint8_t* chunk) override;
+    // Whether no chunk definition, structure or enumeration is open: the
+    // state between two walks.
+    bool betweenDefinitions() const { return !currentDef_ && !currentStruct_ && !currentEnum_; }
 
-    CompilerContext& context;
-    ChunkDef* currentDef = nullptr;
-    StructClass* currentStruct = nullptr;
-    EnumClass* currentEnum = nullptr;
+    void onChunk(const std::uint8_t* chunk) override;
 
 protected:
     void onBadChunk(ChunkProblem problem, const std::uint8_t* at, std::int32_t left) override;
@@ -123,6 +147,9 @@ private:
     void walkRest(const Fields& fields);
     // Walks a whole module file with its frame on the include stack.
     void walkFile(Frame frame, std::int32_t length);
+    // Runs one load (walk) with the reporter; true when it reported nothing.
+    template <class Walk>
+    bool runLoad(LoadReporter& reporter, Walk&& walk);
     // Whether walking the file's `length` bytes stays within the byte
     // budget (and counts them against it); counts the file among the
     // distinct ones read.
@@ -134,7 +161,19 @@ private:
     void onEnumItem(Fields& fields);
     void onStruct(Fields& fields);
     void onMember(Fields& fields);
+    // include -> CINCLUDE file: the checks, then the walk of the file.
     void onInclude(Fields& fields);
+    // Whether the include of `fileName`, found at `where`, may be walked;
+    // reports why not.
+    bool includeAllowed(const char* fileName, const std::uint8_t* at, const ModuleLocation& where);
+    // Counts the include against kMaxIncludes; reports the limit once.
+    bool countInclude(const char* fileName, const std::uint8_t* at);
+    // Reads the found file and walks it as an included frame; false when it
+    // could not (reported).
+    bool walkIncludedFile(const char* fileName, const std::uint8_t* at, const ModuleLocation& where);
+    // Walks the bytes that the provider gave for `fileName`; false when it
+    // could not (reported).
+    bool walkProvidedModule(const char* fileName, const std::uint8_t* at, const std::string& bytes);
     void onArray(Fields& fields);
     void onAlias(Fields& fields);
 
@@ -156,10 +195,19 @@ private:
     bool mayReport();
     // The place of `at` in the module being walked.
     SourcePlace placeOf(const std::uint8_t* at) const;
-    // One line on standard output, and its diagnostic to the context's sink
-    // (naming the module file, the byte offset of the chunk concerned and
-    // the name that could not be resolved).
+    // One problem to the reporter: its line and its diagnostic (naming the
+    // module file, the byte offset of the chunk concerned and the name that
+    // could not be resolved).
     void emit(const std::string& line, Diagnostic diagnostic);
+
+    VocabularyLayer& vocabulary_;
+    LoadReporter* reporter_ = nullptr;  // during a load
+    bool failed_ = false;               // a problem in the load under way
+    ChunkDef* currentDef_ = nullptr;
+    StructClass* currentStruct_ = nullptr;
+    EnumClass* currentEnum_ = nullptr;
+    bool searchCurrentDirectory_ = true;
+    ModuleProvider provider_;
 
     std::vector<Frame> frames_;      // files being walked, outermost first
     std::size_t includeDepth_ = 0;   // how many of them are included files

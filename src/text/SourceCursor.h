@@ -9,6 +9,7 @@
 
 namespace vst {
 
+class ClassRegistry;
 class SourceCursor;
 
 // What the value classes tell about the values they read: a value that they
@@ -109,6 +110,9 @@ public:
     std::uint32_t valueDepth = 0;
     // Who hears of changed and refused values; none: nobody.
     ValueReporter* reporter = nullptr;
+    // The classes that a value naming its class (a raw value) can name: the
+    // vocabulary of the compilation; none: no class can be named.
+    const ClassRegistry* classes = nullptr;
 };
 
 // Tells the cursor's listener that the value at [at, end) was changed;

@@ -42,7 +42,7 @@ inline std::FILE* quiet() {
 // Compiles the NUL-terminated text in the given fresh context; on success
 // `out` (if any) receives the output.
 inline bool compileIn(CompilerContext& context, const char* text, Bytes* out = nullptr) {
-    context.diagnostics = quiet();
+    context.setLines(quiet());
     const std::uint8_t* start = nullptr;
     std::uint32_t length = 0;
     if (!context.compile(text, &start, &length)) return false;

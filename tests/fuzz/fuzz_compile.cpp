@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.warnings = (size & 2) == 0;
     options.sink = &sink;
     vst::CompilerContext context(options);
-    context.diagnostics = vst::fuzz::quiet();
+    context.setLines(vst::fuzz::quiet());
     const std::uint8_t* start = nullptr;
     std::uint32_t length = 0;
     const bool ok = context.compile(text.c_str(), text.size(), &start, &length) != 0;

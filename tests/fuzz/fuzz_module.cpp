@@ -12,25 +12,23 @@
 
 #include "ClassSamples.h"
 #include "FuzzSupport.h"
-#include "compiler/ChunkDictionary.h"
-#include "syntax/SyntaxModuleLoader.h"
+#include "vocabulary/VocabularyLayer.h"
 
 namespace {
 
 // Elements for every definition of the dictionary but the directives.
-std::string elementsFor(const vst::ChunkDictionary& dictionary) {
+std::string elementsFor(const vst::VocabularyLayer& vocabulary) {
     std::string text;
     vst::fuzz::SampleBudget budget;
-    for (const vst::ChunkDef* bucket : dictionary.buckets)
-        for (const vst::ChunkDef* def = bucket; def && budget.values > 0; def = def->next) {
-            if (def->name.empty() || def->name[0] == '!') continue;
-            text += "<" + def->name;
-            for (const vst::ChunkParam* p = def->firstParam(); p; p = p->next.get()) {
-                text += " " + p->name + "=";
-                vst::fuzz::appendSample(p->valueClass, text, budget);
-            }
-            text += "/>\n";
+    vocabulary.forEachDefinition([&](const vst::ChunkDef& def) {
+        if (budget.values <= 0 || def.name.empty() || def.name[0] == '!') return;
+        text += "<" + def.name;
+        for (const vst::ChunkParam* p = def.firstParam(); p; p = p->next.get()) {
+            text += " " + p->name + "=";
+            vst::fuzz::appendSample(p->valueClass, text, budget);
         }
+        text += "/>\n";
+    });
     return text;
 }
 
@@ -42,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     vst::CompilerContext direct;
     vst::fuzz::compileIn(direct, "");
-    direct.loader->readChunks(data, static_cast<std::int32_t>(size));
-    const std::string elements = elementsFor(*direct.dictionary);
+    direct.loadModuleBytes(data, static_cast<std::int32_t>(size));
+    const std::string elements = elementsFor(direct.vocabulary());
 
     // One file per process, so that parallel jobs in one directory do not
     // overwrite each other's; removed when the process ends normally.

@@ -24,7 +24,7 @@
 #include "classes/RealClass.h"
 #include "classes/StrClass.h"
 #include "classes/StructClass.h"
-#include "compiler/ChunkDef.h"
+#include "vocabulary/ChunkDef.h"
 #include "text/SourceCursor.h"
 #include "platform/Platform.h"
 
@@ -34,11 +34,10 @@ using vst::fuzz::Bytes;
 
 // The built-in classes and module classes of every kind, several shapes each.
 struct Classes {
-    vst::CompilerContext context;  // the raw class finds its classes here
+    vst::ClassRegistry registry;  // the raw class finds its classes here
     std::vector<vst::ValueClass*> all;
 
     Classes() {
-        context.registry = std::make_unique<vst::ClassRegistry>();
         add(new vst::StrClass());
         add(new vst::IntClass("int", 4, 1, 0));
         add(new vst::IntClass("short", 2, 1, 0));
@@ -49,7 +48,7 @@ struct Classes {
         add(new vst::RealClass(0));
         add(new vst::RealClass(1));
         add(new vst::LPDataClass());
-        add(new vst::RawClass(context));
+        add(new vst::RawClass());
         enumOf("colour", 4, {{"RED", 0}, {"GREEN", 1}, {"BLUE", -1}, {"GREENISH", 7}});
         enumOf("tiny", 1, {{"MINUS", -1}, {"PLUS", 1}, {"ZERO", 0}});
         enumOf("wide", 2, {{"LOW", -32768}, {"HIGH", 32767}});
@@ -72,10 +71,10 @@ struct Classes {
         add(new vst::AliasClass("pt", find("point")));
         structOf("deep", {"pt", "names", "tiny", "wide", "sbyte", "ushort"});
     }
-    vst::ValueClass* find(const char* name) { return context.registry->findClass(name); }
+    vst::ValueClass* find(const char* name) { return registry.findClass(name); }
     template <class T>
     T* add(T* cls) {
-        context.registry->addClass(cls);
+        registry.addClass(cls);
         all.push_back(cls);
         return cls;
     }
@@ -95,12 +94,13 @@ struct Classes {
 
 // The value's bytes, or none when the text does not parse; `rest` is the
 // character the cursor stopped on.
-bool parse(vst::ValueClass& cls, const char* text, Bytes& bytes, char& rest) {
+bool parse(const Classes& classes, vst::ValueClass& cls, const char* text, Bytes& bytes, char& rest) {
     auto* stream = new vst::TBWriteStream();
     stream->AddRef();
     stream->setFlags(0);
     stream->start(0xFFFF);
     vst::SourceCursor cursor(text);
+    cursor.classes = &classes.registry;
     const bool ok = cls.parse(cursor, *stream) != 0;
     rest = *cursor.pos;
     std::uint32_t length = 0;
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Bytes first;
     char rest;
-    if (!parse(cls, text.c_str(), first, rest)) return 0;
+    if (!parse(classes, cls, text.c_str(), first, rest)) return 0;
 
     // The raw class keeps no class in its bytes, so it cannot format them.
     if (dynamic_cast<vst::RawClass*>(&cls)) return 0;
@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string again = formatted;  // the class keeps its text only until its next format
 
     Bytes second;
-    const bool ok = parse(cls, again.c_str(), second, rest);
+    const bool ok = parse(classes, cls, again.c_str(), second, rest);
     if (ok && second == first && rest == '\0') return 0;
     std::fprintf(stderr, "class %s: \"%s\" formats as \"%s\"\n", cls.name(), text.c_str(), again.c_str());
     vst::fuzz::finding("formatted value does not read back to the same bytes");

@@ -97,7 +97,6 @@ TEST_F(ClassRegistryTest, NewestClassComesFirstAndShadowsOlderOnes) {
     std::int32_t number = static_cast<std::int32_t>(registry.count);
     for (ListNode* node = registry.head; node; node = node->next) EXPECT_EQ(node->index, number--);
     EXPECT_EQ(number, 0);
-    EXPECT_EQ(registry.tail, registry.findClass("str"));
 }
 
 TEST_F(ClassRegistryTest, NewestOfManySpellingsWinsAndRemovalUncoversTheOlder) {
@@ -122,16 +121,32 @@ TEST_F(ClassRegistryTest, NewestOfManySpellingsWinsAndRemovalUncoversTheOlder) {
     EXPECT_EQ(registry.findClass("Cls500"), nullptr);
     EXPECT_EQ(registry.findClass("Cls1 "), nullptr);
 
-    // Removing the newest class of a name makes the next older one answer.
-    ValueClass* moduleInt = new NamedClass("Int");
-    registry.addClass(moduleInt);
-    EXPECT_EQ(registry.findClass("INT"), moduleInt);
-    registry.remove(moduleInt->index);
-    ASSERT_NE(registry.findClass("INT"), nullptr);
-    EXPECT_STREQ(registry.findClass("INT")->name(), "int");
+}
 
-    registry.clear();
-    EXPECT_EQ(registry.findClass("int"), nullptr);
+// A registry over a base: its own classes answer first, the base answers for
+// the rest and is never changed; the numbering goes on from the base's.
+TEST(ClassRegistry, LayerOverABaseShadowsWithoutChangingIt) {
+    ClassRegistry base;
+    ValueClass* baseInt = new NamedClass("int");
+    ValueClass* baseStr = new NamedClass("str");
+    base.addClass(baseInt);
+    base.addClass(baseStr);
+
+    ClassRegistry layer(&base);
+    EXPECT_EQ(layer.findClass("STR"), baseStr);
+    ValueClass* layerInt = new NamedClass("Int");
+    layer.addClass(layerInt);
+    EXPECT_EQ(layer.findClass("int"), layerInt);
+    EXPECT_EQ(base.findClass("int"), baseInt);
+    EXPECT_EQ(layerInt->index, 3);
+    EXPECT_EQ(base.count, 2u);
+
+    std::vector<std::string> walked;
+    layer.forEachClass([&](const ValueClass* cls) {
+        walked.push_back(cls->name());
+        return true;
+    });
+    EXPECT_EQ(walked, (std::vector<std::string>{"Int", "str", "int"}));
 }
 
 TEST(ClassRegistry, HoldsAClassWithoutANameButNeverFindsIt) {

@@ -10,29 +10,31 @@
 #include "classes/IntClass.h"
 #include "classes/LPDataClass.h"
 #include "classes/StrClass.h"
-#include "compiler/CompilerContext.h"
 
 namespace vst {
 namespace {
 
 using test::Bytes;
 
-// A context whose registry holds a few scalar classes and the raw class.
+// A registry that holds a few scalar classes and the raw class.
 class RawClassTest : public ::testing::Test {
 protected:
     RawClassTest() {
-        context.registry = std::make_unique<ClassRegistry>();
         add(new StrClass());
         add(new IntClass("int", 4, 1, 0));
         add(new IntClass("short", 2, 1, 0));
         add(new IntClass("byte", 1, 0, 0));
         add(new LPDataClass());
-        raw = new RawClass(context);
+        raw = new RawClass();
         add(raw);
     }
-    void add(ValueClass* valueClass) { context.registry->addClass(valueClass); }
+    void add(ValueClass* valueClass) { registry.addClass(valueClass); }
+    // Parses with the registry's classes in reach of the raw value.
+    test::ParseOutcome parse(ValueClass& cls, const std::string& text) {
+        return test::parseWith(cls, text, nullptr, &registry);
+    }
 
-    CompilerContext context;
+    ClassRegistry registry;
     RawClass* raw = nullptr;
 };
 
@@ -56,7 +58,7 @@ TEST_F(RawClassTest, NamedClassWritesTheValue) {
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << '"' << c.text << '"');
-        const test::ParseOutcome outcome = test::parseWith(*raw, c.text);
+        const test::ParseOutcome outcome = parse(*raw, c.text);
         ASSERT_TRUE(outcome.ok);
         EXPECT_EQ(outcome.bytes, c.bytes);
         EXPECT_EQ(outcome.stoppedOn, c.stop);
@@ -71,7 +73,7 @@ TEST_F(RawClassTest, VoidWritesNothingAndStopsAfterTheBracket) {
     const Case cases[] = {{"<void>", 6}, {"<VOID>5", 6}, {" < Void >/>", 9}, {"<raw><void> x", 11}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << '"' << c.text << '"');
-        const test::ParseOutcome outcome = test::parseWith(*raw, c.text);
+        const test::ParseOutcome outcome = parse(*raw, c.text);
         ASSERT_TRUE(outcome.ok);
         EXPECT_TRUE(outcome.bytes.empty());
         EXPECT_EQ(outcome.consumed, c.consumed);
@@ -82,7 +84,7 @@ TEST_F(RawClassTest, VoidWritesNothingAndStopsAfterTheBracket) {
 // under that name is never reached through a raw value.
 TEST_F(RawClassTest, VoidIsTestedBeforeTheRegistry) {
     add(new IntClass("void", 4, 1, 0));
-    const test::ParseOutcome outcome = test::parseWith(*raw, "<void>5");
+    const test::ParseOutcome outcome = parse(*raw, "<void>5");
     ASSERT_TRUE(outcome.ok);
     EXPECT_TRUE(outcome.bytes.empty());
     EXPECT_EQ(outcome.stoppedOn, '5');
@@ -97,16 +99,16 @@ TEST_F(RawClassTest, MissingBracketsUnknownClassesAndBadValuesFail) {
     };
     for (const char* text : cases) {
         SCOPED_TRACE(::testing::Message() << '"' << text << '"');
-        EXPECT_FALSE(test::parseWith(*raw, text).ok);
+        EXPECT_FALSE(parse(*raw, text).ok);
     }
 }
 
 // The class is looked up for every value, so a class registered later under
 // the same name is the one a later raw value gets.
 TEST_F(RawClassTest, LookupFindsTheNewestClassOfTheName) {
-    EXPECT_EQ(test::parseWith(*raw, "<int>5").bytes, (Bytes{0x05, 0, 0, 0}));
+    EXPECT_EQ(parse(*raw, "<int>5").bytes, (Bytes{0x05, 0, 0, 0}));
     add(new IntClass("INT", 2, 1, 0));
-    EXPECT_EQ(test::parseWith(*raw, "<int>5").bytes, (Bytes{0x05, 0}));
+    EXPECT_EQ(parse(*raw, "<int>5").bytes, (Bytes{0x05, 0}));
 }
 
 TEST_F(RawClassTest, NestingIsBoundedInsteadOfExhaustingTheStack) {
@@ -117,11 +119,11 @@ TEST_F(RawClassTest, NestingIsBoundedInsteadOfExhaustingTheStack) {
         return text + "<byte>1";
     };
     // The value itself counts one level, each "<raw>" in front of it another.
-    const test::ParseOutcome deepest = test::parseWith(*raw, nested(kMaxValueDepth - 1));
+    const test::ParseOutcome deepest = parse(*raw, nested(kMaxValueDepth - 1));
     ASSERT_TRUE(deepest.ok);
     EXPECT_EQ(deepest.bytes, Bytes{0x01});
-    EXPECT_FALSE(test::parseWith(*raw, nested(kMaxValueDepth)).ok);
-    EXPECT_FALSE(test::parseWith(*raw, nested(100000)).ok);
+    EXPECT_FALSE(parse(*raw, nested(kMaxValueDepth)).ok);
+    EXPECT_FALSE(parse(*raw, nested(100000)).ok);
 }
 
 TEST_F(RawClassTest, FormatFailsWithoutReading) {
@@ -131,8 +133,7 @@ TEST_F(RawClassTest, FormatFailsWithoutReading) {
 }
 
 TEST(RawClassWithoutRegistry, Fails) {
-    CompilerContext context;
-    RawClass raw(context);
+    RawClass raw;
     EXPECT_FALSE(test::parseWith(raw, "<int>5").ok);
     EXPECT_TRUE(test::parseWith(raw, "<void>").ok);
 }

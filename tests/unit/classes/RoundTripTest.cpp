@@ -17,7 +17,6 @@
 #include "classes/StrClass.h"
 #include "classes/StructClass.h"
 #include "classes/ChunkParam.h"
-#include "compiler/CompilerContext.h"
 
 namespace vst {
 namespace {
@@ -28,7 +27,6 @@ using test::Bytes;
 class RoundTripTest : public ::testing::Test {
 protected:
     RoundTripTest() {
-        context.registry = std::make_unique<ClassRegistry>();
         add(new StrClass());
         add(new IntClass("int", 4, 1, 0));
         add(new IntClass("short", 2, 1, 0));
@@ -38,7 +36,7 @@ protected:
         add(new RealClass(0));
         add(new RealClass(1));
         add(new LPDataClass());
-        add(new RawClass(context));
+        add(new RawClass());
 
         EnumClass* colour = add(new EnumClass("colour", 4));
         colour->addEnumerator("RED", 0);
@@ -70,16 +68,20 @@ protected:
     }
     template <class T>
     T* add(T* valueClass) {
-        context.registry->addClass(valueClass);
+        registry.addClass(valueClass);
         return valueClass;
     }
-    ValueClass* find(const char* name) { return context.registry->findClass(name); }
+    ValueClass* find(const char* name) { return registry.findClass(name); }
+    // Parses with the registry's classes in reach of raw values.
+    test::ParseOutcome parse(ValueClass& cls, const std::string& text) {
+        return test::parseWith(cls, text, nullptr, &registry);
+    }
     void structOf(const char* name, std::initializer_list<const char*> memberClasses) {
         StructClass* s = add(new StructClass(name));
         for (const char* m : memberClasses) s->addMember(new ChunkParam(m, find(m)));
     }
 
-    CompilerContext context;
+    ClassRegistry registry;
 };
 
 struct Sample {
@@ -127,12 +129,12 @@ TEST_F(RoundTripTest, FormatOfParsedBytesParsesToTheSameBytes) {
         SCOPED_TRACE(::testing::Message() << s.cls << " <- \"" << s.text << '"');
         ValueClass* cls = find(s.cls);
         ASSERT_NE(cls, nullptr);
-        const test::ParseOutcome first = test::parseWith(*cls, s.text);
+        const test::ParseOutcome first = parse(*cls, s.text);
         ASSERT_TRUE(first.ok);
         const test::FormatOutcome formatted = test::formatWith(*cls, first.bytes);
         ASSERT_TRUE(formatted.ok);
         EXPECT_EQ(formatted.advanced, first.bytes.size());
-        const test::ParseOutcome second = test::parseWith(*cls, formatted.text);
+        const test::ParseOutcome second = parse(*cls, formatted.text);
         ASSERT_TRUE(second.ok) << "formatted as \"" << formatted.text << '"';
         EXPECT_EQ(second.bytes, first.bytes) << "formatted as \"" << formatted.text << '"';
         EXPECT_EQ(second.stoppedOn, '\0') << "the whole text is one value";
@@ -161,7 +163,7 @@ TEST_F(RoundTripTest, RealsOfRandomBitsReadBackExactly) {
             if (nan) continue;
             const test::FormatOutcome formatted = test::formatWith(*cls, bytes);
             ASSERT_TRUE(formatted.ok);
-            const test::ParseOutcome back = test::parseWith(*cls, formatted.text);
+            const test::ParseOutcome back = parse(*cls, formatted.text);
             ASSERT_TRUE(back.ok) << formatted.text;
             ASSERT_EQ(back.bytes, bytes) << name << " formatted as " << formatted.text;
         }
@@ -176,7 +178,7 @@ TEST_F(RoundTripTest, NanFormatsToATextThatDoesNotParse) {
         const test::FormatOutcome formatted = test::formatWith(*find(name), bytes);
         ASSERT_TRUE(formatted.ok);
         EXPECT_EQ(formatted.text, "nan");
-        EXPECT_FALSE(test::parseWith(*find(name), formatted.text).ok);
+        EXPECT_FALSE(parse(*find(name), formatted.text).ok);
     }
 }
 
@@ -188,12 +190,12 @@ TEST_F(RoundTripTest, RawValuesThroughTheNamedClass) {
     ValueClass* raw = find("raw");
     for (const Sample& s : samples) {
         SCOPED_TRACE(s.text);
-        const test::ParseOutcome first = test::parseWith(*raw, s.text);
+        const test::ParseOutcome first = parse(*raw, s.text);
         ASSERT_TRUE(first.ok);
         const test::FormatOutcome formatted = test::formatWith(*find(s.cls), first.bytes);
         ASSERT_TRUE(formatted.ok);
         const std::string again = std::string("<") + s.cls + ">" + formatted.text;
-        EXPECT_EQ(test::parseWith(*raw, again).bytes, first.bytes) << again;
+        EXPECT_EQ(parse(*raw, again).bytes, first.bytes) << again;
     }
 }
 

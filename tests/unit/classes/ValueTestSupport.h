@@ -25,15 +25,17 @@ struct ParseOutcome {
     char stoppedOn = 0;        // the character the cursor stands on afterwards
 };
 
-// `reporter`, if given, hears what the class tells about the value.
+// `reporter`, if given, hears what the class tells about the value;
+// `classes`, if given, are those that a raw value can name.
 inline ParseOutcome parseWith(ValueClass& valueClass, const std::string& text,
-                              ValueReporter* reporter = nullptr) {
+                              ValueReporter* reporter = nullptr, const ClassRegistry* classes = nullptr) {
     auto* stream = new TBWriteStream();
     stream->AddRef();
     stream->setFlags(0);
     stream->start(0xFFFF);
     SourceCursor cursor(text.c_str());
     cursor.reporter = reporter;
+    cursor.classes = classes;
     ParseOutcome outcome;
     outcome.ok = valueClass.parse(cursor, *stream) != 0;
     outcome.consumed = static_cast<std::size_t>(cursor.pos - text.c_str());

@@ -1,13 +1,14 @@
-#include "compiler/ChunkDictionary.h"
+#include "vocabulary/ChunkDictionary.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "compiler/ChunkDef.h"
+#include "vocabulary/ChunkDef.h"
 #include "compiler/CompilerContext.h"
-#include "compiler/ParseResult.h"
+#include "vocabulary/ParseResult.h"
 #include "text/SourceCursor.h"
 
 namespace vst {
@@ -26,6 +27,13 @@ private:
 
 ChunkDef* lookupText(const ChunkDictionary& dictionary, const char* name) {
     return dictionary.lookup(name, static_cast<std::uint32_t>(std::strlen(name)));
+}
+
+// The definitions in the order of the dictionary's walk.
+std::vector<const ChunkDef*> walked(const ChunkDictionary& dictionary) {
+    std::vector<const ChunkDef*> defs;
+    dictionary.forEachDefinition([&](const ChunkDef& def) { defs.push_back(&def); });
+    return defs;
 }
 
 class Dictionary : public ::testing::Test {
@@ -70,16 +78,15 @@ TEST_F(Dictionary, LengthZeroFindsNothingEvenForAnEmptyName) {
     EXPECT_EQ(dictionary_.lookup("CPARAM", 0), nullptr);
 }
 
+// The walk goes bucket by bucket in the order of the upper-cased first
+// character, newest first in each.
 TEST_F(Dictionary, BucketsAreKeyedByTheUpperCasedFirstCharacter) {
-    EXPECT_EQ(dictionary_.buckets[static_cast<unsigned char>('C')], cparam_);
-    EXPECT_EQ(cparam_->next, chunkSyntax_);
-    EXPECT_EQ(dictionary_.buckets[static_cast<unsigned char>('!')], raw_);
+    EXPECT_EQ(walked(dictionary_), (std::vector<const ChunkDef*>{raw_, cparam_, chunkSyntax_}));
     auto* lower = new ChunkDef("cube", 9);
     auto* high = new ChunkDef("\xE9t\xE9", 10);  // bytes above 127 are their own bucket
     dictionary_.insert(lower);
     dictionary_.insert(high);
-    EXPECT_EQ(dictionary_.buckets[static_cast<unsigned char>('C')], lower);
-    EXPECT_EQ(dictionary_.buckets[0xE9], high);
+    EXPECT_EQ(walked(dictionary_), (std::vector<const ChunkDef*>{raw_, lower, cparam_, chunkSyntax_, high}));
     EXPECT_EQ(lookupText(dictionary_, "\xE9T\xE9"), high);
     // Only ASCII letters fold: 0xC9 and 0xE9 stay different characters.
     dictionary_.insert(new ChunkDef("c\xE9", 11));
@@ -94,6 +101,22 @@ TEST_F(Dictionary, ALaterDefinitionShadowsAnEarlierOneOfTheSameName) {
     // The shadowed definition stays in the chain behind it.
     EXPECT_EQ(redefined->next, cparam_);
     EXPECT_EQ(lookupText(dictionary_, "CHUNK_SYNTAX"), chunkSyntax_);
+}
+
+// A dictionary over a base: its own definitions answer first, the base's
+// for the rest, and the base is not changed; the walk takes each bucket's
+// own chain before the base's.
+TEST_F(Dictionary, LayerOverABaseShadowsWithoutChangingIt) {
+    ChunkDictionary layer(&dictionary_);
+    auto* redefined = new ChunkDef("cparam", 0x4444);
+    layer.insert(redefined);
+    EXPECT_EQ(lookupText(layer, "CPARAM"), redefined);
+    EXPECT_EQ(layer.lookupAt("CPARAM "), redefined);
+    EXPECT_EQ(lookupText(layer, "!raw"), raw_);
+    EXPECT_EQ(layer.lookupAt("chunk_syntax>"), chunkSyntax_);
+    EXPECT_EQ(lookupText(dictionary_, "CPARAM"), cparam_);
+    EXPECT_EQ(walked(layer), (std::vector<const ChunkDef*>{raw_, redefined, cparam_, chunkSyntax_}));
+    EXPECT_EQ(walked(dictionary_), (std::vector<const ChunkDef*>{raw_, cparam_, chunkSyntax_}));
 }
 
 // lookupAt finds, for the name token at a text, what scanning the token and

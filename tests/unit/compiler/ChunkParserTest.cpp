@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ParserError, ::testing::ValuesIn(kParserErrors),
 // and is bounded by maxChunkDepth. The bound is lowered here to 10000 levels
 // so that reaching it stays cheap.
 constexpr std::size_t kTestDepthBound = 10000;
-void lowerDepthBound(CompilerContext& context) { context.maxChunkDepth = kTestDepthBound; }
+void lowerDepthBound(CompilerContext& context) { context.parser().maxChunkDepth = kTestDepthBound; }
 
 std::string nestedSource(std::size_t depth, bool closed) {
     const std::string open = "<CHUNK_SYNTAX Id=1 Name=a>";

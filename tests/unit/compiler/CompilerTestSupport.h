@@ -31,7 +31,7 @@ inline std::string readAll(std::FILE* file) {
 class DiagnosticsCapture {
 public:
     explicit DiagnosticsCapture(CompilerContext& context) : file_(temporaryFile()) {
-        context.diagnostics = file_;
+        context.setLines(file_);
     }
     ~DiagnosticsCapture() {
         if (file_) std::fclose(file_);
@@ -63,7 +63,7 @@ inline Compilation compileText(const std::string& text,
     result.ok = context.compile(text.c_str(), &start, &length) != 0;
     if (result.ok) result.bytes.assign(start, start + length);
     result.diagnostics = capture.text();
-    result.errorFlag = context.errorFlag;
+    result.errorFlag = context.parser().errorFlag;
     return result;
 }
 

@@ -58,8 +58,8 @@ TEST(SourceCursor, IsDelimiterHoldsForTheTenCharactersAndNulOnly) {
 class ReportLine : public ::testing::Test {
 protected:
     std::string reportAt(const std::string& text, std::size_t offset, const char* message = "m") {
-        context_.textStart = text.c_str();
-        context_.cursor.pos = text.c_str() + offset;
+        context_.parser().textStart = text.c_str();
+        context_.parser().cursor.pos = text.c_str() + offset;
         context_.reportError(message);
         return capture_.text();
     }
@@ -85,8 +85,8 @@ TEST(ReportLineNumber, CountsLineFeedsUpToAndIncludingTheCursorCharacter) {
     for (const Case& c : cases) {
         CompilerContext context;
         DiagnosticsCapture capture(context);
-        context.textStart = c.text;
-        context.cursor.pos = c.text + c.offset;
+        context.parser().textStart = c.text;
+        context.parser().cursor.pos = c.text + c.offset;
         context.reportError("m");
         EXPECT_EQ(capture.text(), diagnostic(c.line, "m")) << c.text << " @" << c.offset;
     }
@@ -98,16 +98,16 @@ TEST_F(ReportLine, PrintsTheMessageUnchangedWithItsBlanks) {
 
 TEST_F(ReportLine, EveryReportPrintsAndTheFlagStaysSet) {
     const std::string text = "a\nb\nc";
-    context_.textStart = text.c_str();
-    EXPECT_EQ(context_.errorFlag, 0);
-    context_.cursor.pos = text.c_str() + 4;
+    context_.parser().textStart = text.c_str();
+    EXPECT_EQ(context_.parser().errorFlag, 0);
+    context_.parser().cursor.pos = text.c_str() + 4;
     context_.reportError("first");
     // A later report at an earlier position is counted afresh.
-    context_.cursor.pos = text.c_str();
+    context_.parser().cursor.pos = text.c_str();
     context_.reportError("second");
-    context_.cursor.pos = text.c_str() + 4;
+    context_.parser().cursor.pos = text.c_str() + 4;
     context_.reportError("third");
-    EXPECT_EQ(context_.errorFlag, 1);
+    EXPECT_EQ(context_.parser().errorFlag, 1);
     EXPECT_EQ(capture_.text(),
               diagnostic(3, "first") + diagnostic(1, "second") + diagnostic(3, "third"));
 }
@@ -120,9 +120,9 @@ TEST(ReportLineNumber, LaterReportsOfACompilationCountFromWhereverTheCursorStand
     std::uint32_t length = 0;
     ASSERT_EQ(context.compile(text.c_str(), &start, &length), 0);
     context.reportError("again");  // the cursor has not moved
-    context.cursor.pos = text.c_str();
+    context.parser().cursor.pos = text.c_str();
     context.reportError("back at the start");
-    context.cursor.pos = text.c_str() + text.size();
+    context.parser().cursor.pos = text.c_str() + text.size();
     context.reportError("at the end");
     EXPECT_EQ(capture.text(), diagnostic(3, "unknown chunk") + diagnostic(3, "again") +
                                   diagnostic(1, "back at the start") + diagnostic(4, "at the end"));
@@ -134,8 +134,8 @@ TEST_F(ReportLine, ContextsDoNotShareLineCounts) {
     reportAt(first, 3);
     CompilerContext other;
     DiagnosticsCapture capture(other);
-    other.textStart = second.c_str();
-    other.cursor.pos = second.c_str();
+    other.parser().textStart = second.c_str();
+    other.parser().cursor.pos = second.c_str();
     other.reportError("m");
     EXPECT_EQ(capture.text(), diagnostic(1, "m"));
 }

@@ -38,7 +38,7 @@ inline const char kModuleNames[] = R"(
 // Compiles the text without printing its diagnostics.
 inline Compiled compileText(const std::string& text, bool quiet = true) {
     CompilerContext context;
-    if (quiet) context.diagnostics = nullptr;
+    if (quiet) context.setLines(nullptr);
     const std::uint8_t* start = nullptr;
     std::uint32_t length = 0;
     Compiled result;

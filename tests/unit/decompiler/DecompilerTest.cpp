@@ -257,14 +257,14 @@ TEST_F(DecompilerTest, NestingBeyondTheCompilersBoundStaysRaw) {
     const Bytes bytes = nested(0x3102, 2 * kBound);
     Decompiler decompiler;
     ASSERT_TRUE(decompiler.loadVocabulary());
-    decompiler.context()->maxChunkDepth = kBound;
+    decompiler.context()->parser().maxChunkDepth = kBound;
     std::string text;
     ASSERT_TRUE(decompiler.decompile(bytes.data(), bytes.size(), text));
     EXPECT_NE(text.find("<!raw <ushort>0x3102"), std::string::npos);
 
     CompilerContext again;
-    again.diagnostics = nullptr;
-    again.maxChunkDepth = kBound;
+    again.setLines(nullptr);
+    again.parser().maxChunkDepth = kBound;
     const std::uint8_t* start = nullptr;
     std::uint32_t length = 0;
     ASSERT_TRUE(again.compile(text.c_str(), &start, &length)) << text;

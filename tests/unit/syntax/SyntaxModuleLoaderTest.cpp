@@ -19,8 +19,8 @@
 #include "classes/ClassRegistry.h"
 #include "classes/EnumClass.h"
 #include "classes/StructClass.h"
-#include "compiler/ChunkDef.h"
-#include "compiler/ChunkDictionary.h"
+#include "vocabulary/ChunkDef.h"
+#include "vocabulary/ChunkDictionary.h"
 #include "compiler/CompilerContext.h"
 #include "platform/Platform.h"
 #include "syntax/ModuleBytes.h"
@@ -74,47 +74,27 @@ const std::string kCutOff = " invalid syntax module: number cut off";
 const std::string kBehindCount = " invalid syntax module: data behind array count";
 const std::string kTooDeep = " invalid syntax module: nesting too deep";
 
-// A context with the complete built-in vocabulary (compiled from an empty
-// text) whose loader is driven directly; its diagnostics are captured.
-class LoaderTest : public ::testing::Test {
+// A loader over the complete built-in vocabulary, driven directly; the
+// problems it reports are kept, and their diagnostics go on to `sink`.
+class LoaderTest : public ::testing::Test, public LoadReporter {
 protected:
-    void SetUp() override {
-        diagnostics_ = test::temporaryFile();
-        ASSERT_NE(diagnostics_, nullptr);
-        context.diagnostics = diagnostics_;
-        const std::uint8_t* start = nullptr;
-        std::uint32_t length = 0;
-        ASSERT_TRUE(context.compile("", &start, &length));
-        ASSERT_TRUE(context.loader);
-    }
-    void TearDown() override { std::fclose(diagnostics_); }
+    LoaderTest() { CompilerContext::addBuiltIns(vocabulary); }
 
-    void load(const Bytes& module) {
-        context.loader->readChunks(module.data(), static_cast<std::int32_t>(module.size()));
+    void loadProblem(const std::string& line, Diagnostic diagnostic) override {
+        lines_.push_back(line);
+        if (sink) sink->report(diagnostic);
     }
 
-    // The messages printed so far, without the "error:at line:1:" prefix.
-    std::vector<std::string> messages() {
-        std::fflush(diagnostics_);
-        std::rewind(diagnostics_);
-        std::vector<std::string> out;
-        std::string line;
-        for (int ch; (ch = std::fgetc(diagnostics_)) != EOF;) {
-            if (ch != '\n') {
-                line += static_cast<char>(ch);
-                continue;
-            }
-            const std::string prefix = "error:at line:1:";
-            EXPECT_EQ(line.compare(0, prefix.size(), prefix), 0) << line;
-            out.push_back(line.substr(prefix.size()));
-            line.clear();
-        }
-        EXPECT_TRUE(line.empty()) << "unterminated: " << line;
-        return out;
+    // Walks the bytes as a module of no file; true when nothing was wrong.
+    bool load(const Bytes& module) {
+        return loader.loadBytes(module.data(), static_cast<std::int32_t>(module.size()), *this);
     }
+
+    // The standard-output text of every problem reported so far.
+    std::vector<std::string> messages() const { return lines_; }
 
     ChunkDef* def(const char* name) const {
-        return context.dictionary->lookup(name, static_cast<std::uint32_t>(std::strlen(name)));
+        return vocabulary.lookup(name, static_cast<std::uint32_t>(std::strlen(name)));
     }
     // "Name:class" for each parameter of the definition, in order.
     static std::vector<std::string> params(const ChunkParam* p) {
@@ -122,18 +102,16 @@ protected:
         for (; p; p = p->next.get()) out.push_back(p->name + ":" + p->valueClass->name());
         return out;
     }
-    ValueClass* cls(const char* name) const { return context.registry->findClass(name); }
+    ValueClass* cls(const char* name) const { return vocabulary.findClass(name); }
 
-    void expectNothingCurrent() const {
-        EXPECT_EQ(context.loader->currentDef, nullptr);
-        EXPECT_EQ(context.loader->currentEnum, nullptr);
-        EXPECT_EQ(context.loader->currentStruct, nullptr);
-    }
+    void expectNothingCurrent() const { EXPECT_TRUE(loader.betweenDefinitions()); }
 
-    CompilerContext context;
+    VocabularyLayer vocabulary;
+    SyntaxModuleLoader loader{vocabulary};
+    DiagnosticSink* sink = nullptr;
 
 private:
-    std::FILE* diagnostics_ = nullptr;
+    std::vector<std::string> lines_;
 };
 
 using Strings = std::vector<std::string>;
@@ -411,8 +389,7 @@ public:
         ASSERT_TRUE(where.found()) << name;
         std::ifstream in(where.path, std::ios::binary);
         const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        context.loader->loadModule(name, where, bytes.data(),
-                                   static_cast<std::int32_t>(bytes.size()));
+        loader.loadModule(name, where, bytes.data(), static_cast<std::int32_t>(bytes.size()), *this);
     }
 
 private:
@@ -435,7 +412,7 @@ TEST_F(IncludeTest, IncludesAreFoundInTheSearchDirectoriesInOrder) {
     write("one/shared.cvsb", alias("int", "FromOne"));
     write("two/shared.cvsb", alias("int", "FromTwo"));
     write("two/only.cvsb", alias("int", "OnlyTwo"));
-    context.loader->setSearchDirs({path("none"), path("one"), path("two")});
+    loader.setSearchDirs({path("none"), path("one"), path("two")});
     load(cat({include("shared.cvsb"), include("only.cvsb")}));
     EXPECT_TRUE(messages().empty());
     EXPECT_NE(cls("FromOne"), nullptr);
@@ -444,7 +421,7 @@ TEST_F(IncludeTest, IncludesAreFoundInTheSearchDirectoriesInOrder) {
 }
 
 TEST_F(IncludeTest, AnIncludeFoundNowhereIsReportedAsWritten) {
-    context.loader->setSearchDirs({path("one")});
+    loader.setSearchDirs({path("one")});
     write("mods/main.cvsb", include("gone.cvsb"));
     loadFile(path("mods/main.cvsb"));
     EXPECT_EQ(messages(), Strings{"gone.cvsb cant open syntax file "});
@@ -480,7 +457,7 @@ TEST_F(IncludeTest, TheSameFileMayBeIncludedAgainOnceItIsDone) {
     const std::string base = write("base.cvsb", enumChunk("E", {enumItem("A", 1)}));
     load(cat({include(base), include(base)}));
     EXPECT_TRUE(messages().empty());
-    EXPECT_EQ(context.registry->count, 11u + 2u);
+    EXPECT_EQ(vocabulary.classes().count, 11u + 2u);
 }
 
 TEST_F(IncludeTest, AChainOfIncludesEndsAtTheDepthLimit) {
@@ -708,7 +685,7 @@ class LoaderDiagnosticTest : public LoaderTest,
 
 TEST_P(LoaderDiagnosticTest, NamesTheChunkItsOffsetAndWhatItCouldNotResolve) {
     CapturingSink sink;
-    context.options.sink = &sink;
+    this->sink = &sink;
     load(GetParam().module);
     EXPECT_EQ(sink.got, GetParam().diagnostics);
     // One diagnostic for each standard-output line, which keeps its text.
@@ -767,7 +744,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(IncludeTest, DiagnosticsInAnIncludedFileNameItAndWhereItWasIncluded) {
     CapturingSink sink;
-    context.options.sink = &sink;
+    this->sink = &sink;
     write("inner.cvsb", cat({alias("int", "Id"), alias("flaot", "Speed")}));
     write("outer.cvsb", cat({alias("int", "First"), include("inner.cvsb")}));
     write("main.cvsb", cat({chunkSyntax(1, "M"), include("outer.cvsb")}));
@@ -781,8 +758,8 @@ TEST_F(IncludeTest, DiagnosticsInAnIncludedFileNameItAndWhereItWasIncluded) {
 
 TEST_F(IncludeTest, AModuleFoundNowhereGetsTheListOfPlacesTried) {
     CapturingSink sink;
-    context.options.sink = &sink;
-    context.loader->setSearchDirs({path("lib")});
+    this->sink = &sink;
+    loader.setSearchDirs({path("lib")});
     write("mods/main.cvsb", include("gone.cvsb"));
     loadFile(path("mods/main.cvsb"));
     EXPECT_EQ(sink.got, Strings{path("mods/main.cvsb") +
@@ -793,7 +770,7 @@ TEST_F(IncludeTest, AModuleFoundNowhereGetsTheListOfPlacesTried) {
 
 TEST_F(IncludeTest, ACycleNamesTheFileBeingLoaded) {
     CapturingSink sink;
-    context.options.sink = &sink;
+    this->sink = &sink;
     std::filesystem::create_directories(path("sub"));
     write("m.cvsb", include("sub/../m.cvsb"));
     loadFile(path("m.cvsb"));
@@ -804,7 +781,7 @@ TEST_F(IncludeTest, ACycleNamesTheFileBeingLoaded) {
 
 TEST_F(LoaderTest, TheSuppressionLineHasADiagnosticToo) {
     CapturingSink sink;
-    context.options.sink = &sink;
+    this->sink = &sink;
     load(repeated(param("int", "Stray"), SyntaxModuleLoader::kMaxReports + 50));
     ASSERT_EQ(sink.got.size(), SyntaxModuleLoader::kMaxReports + 1);
     EXPECT_EQ(sink.got.back(),

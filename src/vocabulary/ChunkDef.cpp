@@ -1,6 +1,6 @@
-#include "compiler/ChunkDef.h"
+#include "vocabulary/ChunkDef.h"
 
-#include "compiler/ParseResult.h"
+#include "vocabulary/ParseResult.h"
 
 namespace vst {
 

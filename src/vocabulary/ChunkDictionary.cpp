@@ -1,4 +1,6 @@
-#include "compiler/ChunkDictionary.h"
+// The chunk dictionary: insertion at a bucket's head, lookups through the
+// layers, the release of every definition.
+#include "vocabulary/ChunkDictionary.h"
 
 #include "text/NameCompare.h"
 #include "text/SourceCursor.h"
@@ -8,7 +10,7 @@ namespace vst {
 ChunkDictionary::~ChunkDictionary() {
     // Every definition ever inserted stays in its bucket's chain, shadowed
     // ones included, so walking the chains releases all of them.
-    for (ChunkDef*& bucket : buckets) {
+    for (ChunkDef*& bucket : buckets_) {
         ChunkDef* def = bucket;
         bucket = nullptr;
         while (def) {
@@ -22,7 +24,7 @@ ChunkDictionary::~ChunkDictionary() {
 void ChunkDictionary::insert(ChunkDef* def) {
     if (!def) return;
     // An empty name has the NUL as its first character: bucket 0.
-    ChunkDef*& bucket = buckets[upperAscii(def->name.c_str()[0])];
+    ChunkDef*& bucket = buckets_[upperAscii(def->name.c_str()[0])];
     if (bucket == def) return;  // already the head; relinking would make a cycle
     def->next = bucket;
     bucket = def;
@@ -30,16 +32,16 @@ void ChunkDictionary::insert(ChunkDef* def) {
 
 ChunkDef* ChunkDictionary::lookup(const char* text, std::uint32_t length) const {
     if (!text || length == 0) return nullptr;
-    for (ChunkDef* def = buckets[upperAscii(text[0])]; def; def = def->next)
+    for (ChunkDef* def = buckets_[upperAscii(text[0])]; def; def = def->next)
         if (sameName(def->name, text, length)) return def;
-    return nullptr;
+    return base_ ? base_->lookup(text, length) : nullptr;
 }
 
 ChunkDef* ChunkDictionary::lookupAt(const char* text) const {
     if (!text || isDelimiter(text[0])) return nullptr;  // an empty token names nothing
-    for (ChunkDef* def = buckets[upperAscii(text[0])]; def; def = def->next)
+    for (ChunkDef* def = buckets_[upperAscii(text[0])]; def; def = def->next)
         if (nameStandsAt(def->name, text)) return def;
-    return nullptr;
+    return base_ ? base_->lookupAt(text) : nullptr;
 }
 
 }  // namespace vst

@@ -72,14 +72,14 @@ protected:
         auto* code = new FourCharCode;
         auto* percent = new Percent;
         auto* alias = new AliasClass("Tag", code);
-        context.registry->addClass(code);
-        context.registry->addClass(percent);
-        context.registry->addClass(alias);
+        context.vocabulary().addClass(code);
+        context.vocabulary().addClass(percent);
+        context.vocabulary().addClass(alias);
         auto* tag = new ChunkDef("TAG", 0x0300);
         tag->addParam(new ChunkParam("Code", code));
         tag->addParam(new ChunkParam("Share", percent));
         tag->addParam(new ChunkParam("Again", alias));
-        context.dictionary->insert(tag);
+        context.vocabulary().addDefinition(tag);
         std::string text;
         ok = decompiler.decompile(bytes.data(), bytes.size(), text);
         return text;

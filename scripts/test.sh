@@ -52,5 +52,5 @@ if [ "$sanitize" = 1 ]; then
         -DVST_SANITIZE_THREAD=ON -DVST_BUILD_BENCHMARKS=OFF >/dev/null
     cmake --build build/ci-tsan -j "$jobs" --target unit_api
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-        build/ci-tsan/tests/unit_api --gtest_filter='ConcurrentCompile.*'
+        build/ci-tsan/tests/unit_api --gtest_filter='ConcurrentCompile.*:*.ConcurrentCompile*'
 fi

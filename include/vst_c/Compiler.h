@@ -35,6 +35,10 @@ struct CompileSettings {
     std::string sourceName;
     // Further directories searched for modules, in order.
     std::vector<std::string> searchDirs;
+    // A module's name is tried as written, from the current directory,
+    // first; false leaves the current directory out, so that a stale file
+    // there cannot win.
+    bool searchCurrentDirectory = true;
     // Every warning becomes an error.
     bool strict = false;
     // Warnings are reported.

@@ -99,6 +99,37 @@ VST_API const char* vst_result_loaded_file(const vst_result* result, size_t inde
 /* Frees the result, its bytes and its messages; NULL is allowed. */
 VST_API void vst_result_free(vst_result* result);
 
+/* ---- Vocabularies: modules loaded once, any number of compilations ----
+ *
+ * A vocabulary holds the built-in classes and chunks and the modules loaded
+ * into it. Compilations against it load nothing again, and may run on
+ * several threads at once; a text's own !loadsyntax stays in that one
+ * compilation. Loads are serialised; the vocabulary must outlive every
+ * compilation against it. */
+typedef struct vst_vocabulary vst_vocabulary;
+
+/* A vocabulary whose modules are looked for as named (from the current
+ * directory, unless search_current_dir is 0), then in search_dirs in order.
+ * NULL when memory ran out or search_dirs is NULL with a count. */
+VST_NODISCARD VST_API vst_vocabulary* vst_vocabulary_create(const char* const* search_dirs,
+                                                          size_t search_dir_count,
+                                                          int search_current_dir);
+/* Loads the module of that name; 1 when it loaded without a problem, else
+ * 0 and the vocabulary is as it was (its messages say why). */
+VST_API int vst_vocabulary_load(vst_vocabulary* vocabulary, const char* name);
+/* Loads a module's bytes from memory; name (may be NULL) names them. */
+VST_API int vst_vocabulary_load_bytes(vst_vocabulary* vocabulary, const void* data, size_t size,
+                                      const char* name);
+/* The messages of all loads so far; their texts belong to the vocabulary. */
+VST_API size_t vst_vocabulary_message_count(const vst_vocabulary* vocabulary);
+VST_API int vst_vocabulary_message(const vst_vocabulary* vocabulary, size_t index, vst_message* out);
+/* vst_compile against the vocabulary (which may not be NULL). */
+VST_NODISCARD VST_API vst_result* vst_compile_with_vocabulary(const vst_vocabulary* vocabulary,
+                                                              const char* text, size_t length,
+                                                              const vst_compile_options* options);
+/* Frees the vocabulary; NULL is allowed. */
+VST_API void vst_vocabulary_free(vst_vocabulary* vocabulary);
+
 #ifdef __cplusplus
 }
 #endif

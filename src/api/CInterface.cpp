@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "vst_c/Compiler.h"
+#include "vst_c/Vocabulary.h"
 
 struct vst_result {
     vst::CompileResult result;
@@ -135,5 +136,81 @@ const char* vst_result_loaded_file(const vst_result* result, size_t index) {
 }
 
 void vst_result_free(vst_result* result) { delete result; }
+
+}  // extern "C"
+
+// ---- Vocabularies ----
+
+struct vst_vocabulary {
+    vst::Vocabulary vocabulary;
+    explicit vst_vocabulary(vst::VocabularySettings settings) : vocabulary(std::move(settings)) {}
+};
+
+extern "C" {
+
+vst_vocabulary* vst_vocabulary_create(const char* const* search_dirs, size_t search_dir_count,
+                                      int search_current_dir) {
+    if (!search_dirs && search_dir_count != 0) return nullptr;
+    try {
+        vst::VocabularySettings settings;
+        for (size_t i = 0; i < search_dir_count; ++i)
+            if (search_dirs[i]) settings.searchDirs.emplace_back(search_dirs[i]);
+        settings.searchCurrentDirectory = search_current_dir != 0;
+        return new vst_vocabulary(std::move(settings));
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+int vst_vocabulary_load(vst_vocabulary* vocabulary, const char* name) {
+    if (!vocabulary || !name) return 0;
+    try {
+        return vocabulary->vocabulary.loadModule(name) ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+int vst_vocabulary_load_bytes(vst_vocabulary* vocabulary, const void* data, size_t size, const char* name) {
+    if (!vocabulary) return 0;
+    try {
+        return vocabulary->vocabulary.loadModule(data, size, name ? name : "") ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+size_t vst_vocabulary_message_count(const vst_vocabulary* vocabulary) {
+    return vocabulary ? vocabulary->vocabulary.messages().size() : 0;
+}
+
+int vst_vocabulary_message(const vst_vocabulary* vocabulary, size_t index, vst_message* out) {
+    if (!out || index >= vst_vocabulary_message_count(vocabulary)) return 0;
+    *out = toC(vocabulary->vocabulary.messages()[index]);
+    return 1;
+}
+
+vst_result* vst_compile_with_vocabulary(const vst_vocabulary* vocabulary, const char* text, size_t length,
+                                        const vst_compile_options* options) {
+    try {
+        if (!vocabulary) return refuse("vst_compile_with_vocabulary: vocabulary is NULL");
+        if (!text && length != 0)
+            return refuse("vst_compile_with_vocabulary: text is NULL with length " + std::to_string(length));
+        vst::CompileSettings settings;
+        if (options) {
+            std::string refusal = takeOptions(*options, settings);
+            if (!refusal.empty()) return refuse(std::move(refusal));
+        }
+        vst::CompileResult compiled =
+            vst::compile(std::string_view(text ? text : "", text ? length : 0), vocabulary->vocabulary, settings);
+        auto* result = new vst_result;
+        result->result = std::move(compiled);
+        return result;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void vst_vocabulary_free(vst_vocabulary* vocabulary) { delete vocabulary; }
 
 }  // extern "C"

@@ -25,44 +25,30 @@ MessageSeverity severityOf(Severity severity) {
     return MessageSeverity::Error;
 }
 
-// Passes every diagnostic on to the caller's sink and turns it, and then
-// each of its notes, into messages.
-class MessageSink final : public DiagnosticSink {
-public:
-    MessageSink(DiagnosticSink* next, const std::function<void(const CompileMessage&)>& onMessage,
-                std::vector<CompileMessage>* kept)
-        : next_(next), onMessage_(onMessage), kept_(kept) {}
-
-    void report(const Diagnostic& diagnostic) override {
-        if (next_) next_->report(diagnostic);
-        deliver(severityOf(diagnostic.severity), diagnostic.place, diagnostic.message);
-        // A note without a place of its own is about the diagnostic's
-        // place, and gets it, so that every message says where it is.
-        for (const DiagnosticNote& note : diagnostic.notes) {
-            const SourcePlace& place = note.place;
-            deliver(MessageSeverity::Note, place.empty() ? diagnostic.place : place, note.message);
-        }
-    }
-
-private:
-    void deliver(MessageSeverity severity, const SourcePlace& place, const std::string& text) {
-        CompileMessage message;
-        message.severity = severity;
-        message.file = place.file;
-        message.line = place.line;
-        message.column = place.column;
-        message.offset = place.offset;
-        message.text = text;
-        if (onMessage_) onMessage_(message);
-        if (kept_) kept_->push_back(std::move(message));
-    }
-
-    DiagnosticSink* next_;
-    const std::function<void(const CompileMessage&)>& onMessage_;
-    std::vector<CompileMessage>* kept_;
-};
-
 }  // namespace
+
+void MessageSink::report(const Diagnostic& diagnostic) {
+    if (next_) next_->report(diagnostic);
+    deliver(severityOf(diagnostic.severity), diagnostic.place, diagnostic.message);
+    // A note without a place of its own is about the diagnostic's place, and
+    // gets it, so that every message says where it is.
+    for (const DiagnosticNote& note : diagnostic.notes) {
+        const SourcePlace& place = note.place;
+        deliver(MessageSeverity::Note, place.empty() ? diagnostic.place : place, note.message);
+    }
+}
+
+void MessageSink::deliver(MessageSeverity severity, const SourcePlace& place, const std::string& text) {
+    CompileMessage message;
+    message.severity = severity;
+    message.file = place.file;
+    message.line = place.line;
+    message.column = place.column;
+    message.offset = place.offset;
+    message.text = text;
+    if (onMessage_) onMessage_(message);
+    if (kept_) kept_->push_back(std::move(message));
+}
 
 CompileResult CompileRun::run(const char* text, std::size_t length, CompileOptions options,
                               std::FILE* lines,
@@ -99,16 +85,21 @@ CompileResult CompileRun::run(const char* text, std::size_t length, CompileOptio
     return result;
 }
 
-CompileResult compile(std::string_view text, const CompileSettings& settings) {
-    // The compiler reads up to a NUL behind the text.
-    const std::string source(text);
+CompileOptions CompileRun::optionsFor(const CompileSettings& settings) {
     CompileOptions options;
     options.sourceName = settings.sourceName;
     options.searchDirs = settings.searchDirs;
     options.strict = settings.strict;
     options.warnings = settings.warnings;
     options.jobs = settings.jobs;
-    return CompileRun::run(source.c_str(), source.size(), std::move(options), nullptr,
+    options.searchCurrentDirectory = settings.searchCurrentDirectory;
+    return options;
+}
+
+CompileResult compile(std::string_view text, const CompileSettings& settings) {
+    // The compiler reads up to a NUL behind the text.
+    const std::string source(text);
+    return CompileRun::run(source.c_str(), source.size(), CompileRun::optionsFor(settings), nullptr,
                            settings.onMessage, true);
 }
 

@@ -7,14 +7,38 @@
 #include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "compiler/CompileOptions.h"
 #include "vst_c/Compiler.h"
+#include "vst_c/Vocabulary.h"
 
 namespace vst {
 
+// Passes every diagnostic on to `next` and turns it, and then each of its
+// notes, into messages for `onMessage` and `kept` (each may be none).
+class MessageSink final : public DiagnosticSink {
+public:
+    MessageSink(DiagnosticSink* next, const std::function<void(const CompileMessage&)>& onMessage,
+                std::vector<CompileMessage>* kept)
+        : next_(next), onMessage_(onMessage), kept_(kept) {}
+    void report(const Diagnostic& diagnostic) override;
+
+private:
+    void deliver(MessageSeverity severity, const SourcePlace& place, const std::string& text);
+
+    DiagnosticSink* next_;
+    const std::function<void(const CompileMessage&)>& onMessage_;
+    std::vector<CompileMessage>* kept_;
+};
+
 class CompileRun {
 public:
+    // The options of a library compile with these settings.
+    static CompileOptions optionsFor(const CompileSettings& settings);
+    // The vocabulary's layers as they stand now, for a compilation.
+    static const VocabularyLayer* layerOf(const Vocabulary& vocabulary);
     // Compiles the `length` bytes at `text`, behind which stands a NUL. The
     // "error:at line:" lines go to `lines` (none: nowhere); each diagnostic
     // goes to options.sink and, as messages, to `onMessage` and, when

@@ -10,6 +10,8 @@
 
 namespace vst {
 
+class VocabularyLayer;
+
 struct CompileOptions {
     // The source as it was named ("-" for standard input): it names the
     // source in diagnostics, and its directory is searched for modules.
@@ -25,6 +27,11 @@ struct CompileOptions {
     bool warnings = true;
     // Where diagnostics go; none: only the standard-output lines are printed.
     DiagnosticSink* sink = nullptr;
+    // A vocabulary loaded beforehand that the compilation reads and never
+    // changes (what the text loads goes into a layer of its own over it);
+    // none: the built-in vocabulary, made for the compilation. It must
+    // outlive the compilation.
+    const VocabularyLayer* vocabulary = nullptr;
     // The threads a text is compiled on (0: one per core); the result is
     // the same for any number.
     unsigned jobs = 1;

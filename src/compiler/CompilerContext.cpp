@@ -45,9 +45,9 @@ void releaseStream(IWriteStream*& stream) {
 
 CompilerContext::CompilerContext() : CompilerContext(CompileOptions()) {}
 
-CompilerContext::CompilerContext(CompileOptions options, const VocabularyLayer* shared)
-    : options_(std::move(options)), vocabulary_(shared) {
-    if (!shared) addBuiltIns(vocabulary_);
+CompilerContext::CompilerContext(CompileOptions options)
+    : options_(std::move(options)), vocabulary_(options_.vocabulary) {
+    if (!options_.vocabulary) addBuiltIns(vocabulary_);
 }
 
 CompilerContext::~CompilerContext() {

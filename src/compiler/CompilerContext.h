@@ -67,10 +67,10 @@ struct ParseState {
 class CompilerContext : public ValueReporter, private LoadReporter {
 public:
     CompilerContext();
-    // `shared` (none: a vocabulary of the context's own, built in) is a
-    // vocabulary that the compilation reads and never changes; what the text
-    // loads goes into a layer over it. It must outlive the context.
-    explicit CompilerContext(CompileOptions options, const VocabularyLayer* shared = nullptr);
+    // options.vocabulary (none: a vocabulary of the context's own, built
+    // in) is a vocabulary that the compilation reads and never changes; what
+    // the text loads goes into a layer over it.
+    explicit CompilerContext(CompileOptions options);
     ~CompilerContext() override;
     CompilerContext(const CompilerContext&) = delete;
     CompilerContext& operator=(const CompilerContext&) = delete;

@@ -132,4 +132,7 @@ $run "$(program compile_host)" | tr -d '\r' >compile_host.out
 grep -qx "module: 28 bytes" compile_host.out &&
     grep -q "^inline.vst:1:2: error: " compile_host.out ||
     { echo "compile_host printed:"; cat compile_host.out; exit 1; }
+$run "$(program vocabulary_host)" | tr -d '\r' >vocabulary_host.out
+[ "$(grep -c '^text [0-3]: 20 bytes$' vocabulary_host.out)" = 4 ] ||
+    { echo "vocabulary_host printed:"; cat vocabulary_host.out; exit 1; }
 echo "consumer project built and ran against the installed package"

@@ -38,49 +38,12 @@ public:
     std::string name;
 };
 
-class IndexedSublistNode : public ListNode {
-public:
-    explicit IndexedSublistNode(std::int32_t index) : ListNode(index) {}
-    IndexedList list;
-};
-
-// A byte buffer of `size` bytes, owned (none when size is 0).
-class DataNode : public IndexedSublistNode {
-public:
-    explicit DataNode(std::int32_t index) : IndexedSublistNode(index) {}
-    // A buffer of `size` bytes whose contents are not set.
-    DataNode(std::int32_t index, std::uint32_t size);
-    ~DataNode() override;
-
-    // Frees the current buffer and takes over `heapBytes` (allocated with
-    // new[]) as the buffer of `newSize` bytes.
-    void adoptBytes(std::uint8_t* heapBytes, std::uint32_t newSize);
-
-    std::uint32_t size = 0;
-    std::uint8_t* bytes = nullptr;
-
-private:
-    // Most writes are a few bytes: those are kept inside the node, which
-    // saves one allocation and one release per written value.
-    static constexpr std::uint32_t kInlineBytes = 16;
-    void releaseBytes();
-    std::uint8_t inlineBytes_[kInlineBytes];
-};
-
 class ValueNode : public ListNode {
 public:
     ValueNode(std::int32_t index, std::int32_t value, std::uintptr_t data)
         : ListNode(index), value(value), data(data) {}
     std::int32_t value;
     std::uintptr_t data;  // one machine word, not owned
-};
-
-class PairNode : public ListNode {
-public:
-    PairNode(std::int32_t index, std::uintptr_t first, std::uintptr_t second)
-        : ListNode(index), first(first), second(second) {}
-    std::uintptr_t first;  // machine words, not owned
-    std::uintptr_t second;
 };
 
 }  // namespace vst

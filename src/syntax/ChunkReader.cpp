@@ -1,13 +1,11 @@
+// The walk over a buffer of chunks, with its header checks and field reads.
 #include "syntax/ChunkReader.h"
 
 #include "chunks/LittleEndian.h"
-#include "chunks/NodeKinds.h"
 
 namespace vst {
 
 namespace {
-
-std::int32_t entryKey(std::uint32_t id) { return static_cast<std::int32_t>(id & 0xFFFFu); }
 
 // Counts one running walk for as long as it lives.
 class WalkDepth {
@@ -51,16 +49,6 @@ void ChunkReader::readChunks(const std::uint8_t* data, std::int32_t length) {
 void ChunkReader::onChunk(const std::uint8_t*) {}
 
 void ChunkReader::onBadChunk(ChunkProblem, const std::uint8_t*, std::int32_t) {}
-
-void ChunkReader::setEntry(std::uint32_t id, std::uintptr_t first, std::uintptr_t second) {
-    entries.remove(entryKey(id));
-    entries.insert(new PairNode(entryKey(id), first, second));
-}
-
-void ChunkReader::removeEntry(std::uint32_t id, std::uintptr_t first) {
-    const auto* entry = static_cast<const PairNode*>(entries.find(entryKey(id)));
-    if (entry && entry->first == first) entries.remove(entryKey(id));
-}
 
 const char* ChunkReader::readString(const std::uint8_t*& position) {
     const char* text = reinterpret_cast<const char*>(position);

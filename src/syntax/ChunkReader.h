@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "chunks/ChunkFormat.h"
-#include "chunks/NodeList.h"
 
 namespace vst {
 
@@ -37,10 +36,6 @@ public:
     // One chunk whose header the walk has checked: its size is at least 6
     // and all of its bytes lie inside the buffer. The base does nothing.
     virtual void onChunk(const std::uint8_t* chunk);
-    // Replaces every entry of the id (low 16 bits) with one (id, first, second).
-    virtual void setEntry(std::uint32_t id, std::uintptr_t first, std::uintptr_t second);
-    // Removes every entry of the id when the front-most one has this `first`.
-    virtual void removeEntry(std::uint32_t id, std::uintptr_t first);
     // The NUL-terminated string at the position; moves it past the NUL. The
     // caller makes sure that the NUL lies inside the buffer.
     virtual const char* readString(const std::uint8_t*& position);
@@ -48,7 +43,6 @@ public:
     // moved. The caller makes sure that 4 bytes are there.
     virtual std::int32_t readInt(const std::uint8_t*& position);
 
-    NodeList entries;  // PairNode entries keyed by chunk id
 
 protected:
     // Called when the walk meets damaged data at `at` (the damaged header,

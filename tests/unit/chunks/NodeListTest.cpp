@@ -372,19 +372,6 @@ TEST(NamedNodes, CopyTheirName) {
     EXPECT_EQ(namedList.list.count, 0u);
 }
 
-TEST(DataNode, OwnsABufferOfItsSize) {
-    DataNode empty(1);
-    EXPECT_EQ(empty.size, 0u);
-    EXPECT_EQ(empty.bytes, nullptr);
-    EXPECT_EQ(empty.list.count, 0u);
-
-    DataNode sized(2, 300);
-    EXPECT_EQ(sized.size, 300u);
-    ASSERT_NE(sized.bytes, nullptr);
-    for (std::uint32_t i = 0; i < sized.size; ++i) sized.bytes[i] = static_cast<std::uint8_t>(i);
-    EXPECT_EQ(sized.bytes[299], 299 % 256);
-}
-
 TEST(SublistNodes, DestroyNestedListsRecursively) {
     int destroyed = 0;
     {
@@ -394,14 +381,8 @@ TEST(SublistNodes, DestroyNestedListsRecursively) {
         inner->list.append(new TagNode(2, 'b', &destroyed));
         outer.list.append(inner);
         outer.list.append(new TagNode(3, 'c', &destroyed));
-
-        auto* data = new DataNode(1, 8);
-        data->list.append(new TagNode(1, 'd', &destroyed));
-        IndexedSublistNode indexed(4);
-        indexed.list.append(data);
-        indexed.list.append(new TagNode(2, 'e', &destroyed));
     }
-    EXPECT_EQ(destroyed, 5);
+    EXPECT_EQ(destroyed, 3);
 }
 
 }  // namespace

@@ -188,39 +188,5 @@ TEST(ChunkReaderTest, ReadIntIsLittleEndianSignedAndDoesNotMove) {
     EXPECT_EQ(reader.readInt(pos), 0x12345678);
 }
 
-class EntryTest : public ::testing::Test {
-protected:
-    // The `first` words of the entries of the id, front to back.
-    std::vector<std::uintptr_t> firsts(std::int32_t id) const {
-        std::vector<std::uintptr_t> out;
-        for (ListNode* n = reader.entries.head; n; n = n->next)
-            if (n->index == id) out.push_back(static_cast<PairNode*>(n)->first);
-        return out;
-    }
-    ChunkReader reader;
-};
-
-TEST_F(EntryTest, SetEntryReplacesTheEntriesOfItsId) {
-    reader.setEntry(0x3101, 1, 10);
-    reader.setEntry(0x3102, 5, 50);
-    reader.setEntry(0x13101, 2, 20);  // only the low 16 bits count
-    EXPECT_EQ(firsts(0x3101), std::vector<std::uintptr_t>{2});
-    EXPECT_EQ(static_cast<PairNode*>(reader.entries.head)->second, 20u);
-    EXPECT_EQ(firsts(0x3102), std::vector<std::uintptr_t>{5});
-    EXPECT_EQ(reader.entries.count, 2u);
-}
-
-TEST_F(EntryTest, RemoveEntryNeedsTheMatchingFirstWord) {
-    reader.setEntry(7, 1, 10);
-    reader.setEntry(8, 1, 10);
-    reader.removeEntry(7, 2);
-    EXPECT_EQ(firsts(7), std::vector<std::uintptr_t>{1});
-    reader.removeEntry(0x10007, 1);
-    EXPECT_TRUE(firsts(7).empty());
-    EXPECT_EQ(firsts(8), std::vector<std::uintptr_t>{1});
-    reader.removeEntry(99, 1);  // no entry: nothing happens
-    EXPECT_EQ(reader.entries.count, 1u);
-}
-
 }  // namespace
 }  // namespace vst

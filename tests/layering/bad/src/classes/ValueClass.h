@@ -1,0 +1,2 @@
+// The class the bad text-layer file reaches for.
+#pragma once

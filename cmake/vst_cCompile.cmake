@@ -5,7 +5,8 @@
 #                 [INCLUDE_DIRS <dir>...]     # searched for modules (-I), in order;
 #                                             # relative: from the current source directory
 #                 [WORKING_DIRECTORY <dir>]   # where module names are taken from;
-#                                             # default: the current source directory
+#                                             # default: the current source directory;
+#                                             # relative: from the current binary directory
 #                 [DEPENDS <file-or-target>...]
 #                 [ALL])
 #
@@ -13,8 +14,11 @@
 # in one call are refused: they would write one file). The compiler writes a
 # dependency file for every output, naming the source and every module the
 # compilation read, includes too, so that a changed module compiles the
-# file again. A module that is itself built in the same project goes into
-# DEPENDS, so that it is built first. The target's VST_C_OUTPUTS property
+# file again. vst_c spells a module found through a relative name relative
+# to WORKING_DIRECTORY, where CMake reads relative DEPFILE paths from the
+# current binary directory: a step after vst_c (vst_cDepfile.cmake) makes
+# them absolute in the file that DEPFILE names. A module that is itself
+# built in the same project goes into DEPENDS, so that it is built first. The target's VST_C_OUTPUTS property
 # lists the outputs.
 #
 # The compiler run is the package's vst_c, unless VST_C_EXECUTABLE names
@@ -23,6 +27,8 @@
 # build machine (a native install of the same version), or, without it,
 # the package's vst_c runs under CMAKE_CROSSCOMPILING_EMULATOR (wine, say).
 # A cross build with neither is refused at configure time.
+# Taken here: in the function CMAKE_CURRENT_LIST_DIR is the caller's.
+set(_VST_C_DEPFILE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/vst_cDepfile.cmake)
 set(VST_C_EXECUTABLE "" CACHE FILEPATH
   "A vst_c that runs on the build machine, for vst_c_compile in cross builds")
 
@@ -55,6 +61,8 @@ function(vst_c_compile target)
     set(compiler_depends vst_c::vst_c)
   endif()
   get_filename_component(output_dir ${VST_OUTPUT_DIR} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
+  # Relative: from the binary directory, as add_custom_command takes it.
+  get_filename_component(working_dir ${VST_WORKING_DIRECTORY} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
   set(depfile_dir ${CMAKE_CURRENT_BINARY_DIR}/vst_c_deps/${target})
   set(search)
   foreach(dir IN LISTS VST_INCLUDE_DIRS)
@@ -77,13 +85,17 @@ function(vst_c_compile target)
         "${output}; compile them with two calls, each with an OUTPUT_DIR of its own")
     endif()
     list(APPEND names ${name})
+    # vst_c's rules, and the same with absolute paths for CMake.
+    set(rules ${depfile_dir}/${name}.vst_c.d)
     set(depfile ${depfile_dir}/${name}.cvsb.d)
     add_custom_command(OUTPUT ${output}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir} ${depfile_dir}
-      COMMAND ${compiler} ${search} --depfile ${depfile} c ${source_path} ${output}
-      DEPENDS ${source_path} ${compiler_depends} ${VST_DEPENDS}
+      COMMAND ${compiler} ${search} --depfile ${rules} c ${source_path} ${output}
+      COMMAND ${CMAKE_COMMAND} -DIN=${rules} -DOUT=${depfile} -DBASE=${working_dir}
+              -P ${_VST_C_DEPFILE_SCRIPT}
+      DEPENDS ${source_path} ${compiler_depends} ${VST_DEPENDS} ${_VST_C_DEPFILE_SCRIPT}
       DEPFILE ${depfile}
-      WORKING_DIRECTORY ${VST_WORKING_DIRECTORY}
+      WORKING_DIRECTORY ${working_dir}
       COMMENT "Compiling ${source} to ${name}.cvsb"
       VERBATIM)
     list(APPEND outputs ${output})

@@ -324,6 +324,7 @@ int compileFile(const CommandLine& line, const char* sourcePath, const char* des
     CompileOptions options;
     options.sourceName = sourcePath;
     options.searchDirs = line.searchDirs;
+    if (!isStandardStream(destinationPath)) options.destinationName = destinationPath;
     options.strict = line.strict;
     options.warnings = line.warnings;
     options.sink = reports.sink();

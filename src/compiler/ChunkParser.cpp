@@ -24,6 +24,7 @@
 #include "text/NameCompare.h"
 #include "text/NearestName.h"
 #include "compiler/ParamIntro.h"
+#include "syntax/VocabularyCheck.h"
 #include "vocabulary/ModuleChunks.h"
 
 namespace vst {
@@ -217,6 +218,8 @@ int readElement(CompilerContext& context, SourceCursor& cursor, ElementRead& ele
         return result;
     }
 
+    if (isModuleChunkId(def->id))
+        context.parser().moduleChunks.push_back({context.outputOffset(), element.start});
     context.output().beginChunk(def->id);
     if (readParams(context, cursor, *def, element.lastValue) == ParseError) return ParseError;
     return readChunkEnd(context, cursor, *def, element);

@@ -21,6 +21,10 @@ struct CompileOptions {
     // A module's name is tried as written, from the current directory,
     // first; false leaves the current directory out of the search.
     bool searchCurrentDirectory = true;
+    // Where the output will be written (empty: not known). A text that
+    // writes a vocabulary is checked as a text loading it from there would
+    // load it: its includes are looked for beside it.
+    std::string destinationName;
     // Every warning becomes an error.
     bool strict = false;
     // Warnings are reported (false: -w silences them).

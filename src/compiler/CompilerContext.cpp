@@ -149,6 +149,9 @@ bool CompilerContext::begin(const char* text, IWriteStream* stream) {
     } else {
         output_ = newStream();
     }
+    // The offsets of the chunks written, for the vocabulary check, are
+    // the writer's; a stream of another kind gives none.
+    outputWriter_ = dynamic_cast<const ChunkWriter*>(output_);
     output_->start(kRootChunkId);
     return true;
 }
@@ -175,6 +178,10 @@ int CompilerContext::finishOutput(const std::uint8_t** outStart, std::uint32_t* 
         platform::fixedFree(block);
         reportError(messageText(Msg::OutputTooLarge).line,
                     diagnosticAt(Severity::Error, nullptr, messageText(Msg::OutputTooLarge).human));
+        return 0;
+    }
+    if (outputWriter_ && !parse_.moduleChunks.empty() && !checkVocabulary(block + kChunkHeaderSize, length - kChunkHeaderSize)) {
+        platform::fixedFree(block);
         return 0;
     }
     outputBuffer_ = block;

@@ -18,6 +18,7 @@
 
 namespace vst {
 
+class ChunkWriter;
 class IWriteStream;
 
 // How deeply chunks may nest in a source. A level costs the same at any
@@ -62,6 +63,14 @@ struct ParseState {
     // A new top-level element began since parseElements was called, which
     // forgot the mismatched closing tag of the one before.
     bool topLevelBegun = false;
+    // The chunks that the loader takes (CHUNK_SYNTAX to CALIAS) written so
+    // far, in order: the offset of each in the output and the element that
+    // wrote it, for the vocabulary check. Empty for a text that writes none.
+    struct ModuleChunkAt {
+        std::uint32_t offset;
+        const char* element;
+    };
+    std::vector<ModuleChunkAt> moduleChunks;
 };
 
 class CompilerContext : public ValueReporter, private LoadReporter {
@@ -162,6 +171,9 @@ public:
     bool failed() const { return parse_.errorFlag != 0; }
     // The stream that the chunks are written to; valid once compile began.
     IWriteStream& output() { return *output_; }
+    // How many bytes of output are written so far, the root header left
+    // out: the offset of the next chunk begun.
+    std::uint32_t outputOffset() const;
     // A stream for values read on the side (the file name of !loadsyntax);
     // made on first use.
     IWriteStream& scratch();
@@ -176,6 +188,13 @@ public:
     std::uint8_t* takeOutput();
 
 private:
+    // Checks the output of a text that wrote module chunks as the loader
+    // will take it and reports each finding at the element that caused it:
+    // warnings, errors under --strict (then false).
+    bool checkVocabulary(const std::uint8_t* data, std::uint32_t length);
+    // The element that wrote the module chunk at `offset` of the output, or
+    // the last one before it; none when there is none.
+    const char* elementAt(std::int64_t offset) const;
     void loadProblem(const std::string& line, Diagnostic diagnostic) override;
     // Line of `at` and the start of that line, going on from the place
     // found last when `at` is not before it.
@@ -187,6 +206,7 @@ private:
     VocabularyLayer vocabulary_;
     ParseState parse_;
     IWriteStream* output_ = nullptr;   // one reference held
+    const ChunkWriter* outputWriter_ = nullptr;  // the same stream
     IWriteStream* scratch_ = nullptr;  // one reference held
     std::unique_ptr<SyntaxModuleLoader> loader_;
     std::uint8_t* outputBuffer_ = nullptr;  // fixed memory block, owned

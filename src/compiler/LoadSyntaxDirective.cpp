@@ -15,6 +15,7 @@
 #include "platform/Platform.h"
 #include "platform/WholeFile.h"
 #include "syntax/ModuleSearch.h"
+#include "syntax/VocabularyCheck.h"
 
 namespace vst {
 
@@ -70,6 +71,31 @@ void reportNotFound(CompilerContext& context, const std::string& fileName, const
     context.reportError(line.c_str(), std::move(d));
 }
 
+// A module that loaded without a problem but defined nothing: most likely
+// a data file named where its vocabulary was meant. False when --strict
+// makes that an error.
+bool warnDefinesNothing(CompilerContext& context, const std::string& fileName, std::uint32_t size,
+                        const char* valueStart) {
+    const CompileOptions& options = context.options();
+    if (!options.strict && !(options.warnings && options.sink)) return true;
+    std::string message = "module '" + fileName +
+                          "' defines nothing: it holds no chunk definition, enumeration, structure, array or alias";
+    if (options.strict) message = formatMessage(messageText(Msg::StrictWarning).human, {message});
+    Diagnostic d = context.diagnosticAt(options.strict ? Severity::Error : Severity::Warning, valueStart,
+                                        std::move(message));
+    d.code = kCodeModuleDefinesNothing;
+    context.addNote(d, nullptr,
+                    size == 0 ? std::string("the file is empty")
+                              : "none of its " + std::to_string(size) +
+                                    " bytes is a definition: is it a compiled text rather than a vocabulary?");
+    if (!options.strict) {
+        context.report(std::move(d));
+        return true;
+    }
+    context.reportError(" invalid syntax module: defines nothing", std::move(d));
+    return false;
+}
+
 // Finds the module, reads it and loads it into the compilation.
 int loadNamedModule(CompilerContext& context, const std::string& fileName, const char* valueStart) {
     // The name as written, then beside the source, then in each -I directory.
@@ -90,10 +116,13 @@ int loadNamedModule(CompilerContext& context, const std::string& fileName, const
         return ParseError;
     }
     // The loader reports its problems and goes on; any report fails the load.
-    return context.loadModule(fileName, where, reinterpret_cast<const std::uint8_t*>(module.data.get()),
-                              static_cast<std::int32_t>(module.size))
-               ? ChunkDone
-               : ParseError;
+    const std::uint64_t before = context.loader().created();
+    if (!context.loadModule(fileName, where, reinterpret_cast<const std::uint8_t*>(module.data.get()),
+                            static_cast<std::int32_t>(module.size)))
+        return ParseError;
+    if (context.loader().created() == before && !warnDefinesNothing(context, fileName, module.size, valueStart))
+        return ParseError;
+    return ChunkDone;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "syntax/ModuleSearch.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace vst {
 
@@ -57,9 +59,24 @@ ModuleLocation findModule(const std::string& name, const std::string& namingDir,
     ModuleLocation where;
     if (name.empty()) return where;
 
-    auto tryPlace = [&where](std::string candidate) {
+    // A place is skipped when it spells a path tried before, or names the
+    // same file name in a directory tried before under another spelling
+    // ("-I ." beside the current directory, a relative and an absolute
+    // name of one folder).
+    std::vector<std::pair<platform::FileIdentity, std::string>> triedDirs;
+    auto tryPlace = [&where, &triedDirs](std::string candidate) {
         if (std::find(where.tried.begin(), where.tried.end(), candidate) != where.tried.end())
             return false;
+        const std::string dir = directoryOf(candidate);
+        std::size_t base = candidate.size();
+        while (base > 0 && !isSeparator(candidate[base - 1])) --base;
+        std::string fileName = candidate.substr(base);
+        const platform::FileIdentity dirIdentity = platform::fileIdentity(dir.empty() ? "." : dir.c_str());
+        if (dirIdentity.valid) {
+            for (const auto& [identity, file] : triedDirs)
+                if (identity == dirIdentity && file == fileName) return false;
+            triedDirs.emplace_back(dirIdentity, std::move(fileName));
+        }
         where.tried.push_back(candidate);
         const platform::FileIdentity identity = platform::fileIdentity(candidate.c_str());
         if (!identity.valid) return false;

@@ -229,6 +229,8 @@ void SyntaxModuleLoader::onChunkSyntax(Fields& fields) {
     auto* def = new ChunkDef(name, id);
     currentDef_ = def;
     vocabulary_.addDefinition(def);
+    ++created_;
+    if (observer_) observer_->definitionAdded(fields.chunk, *def);
     walkRest(fields);
     currentDef_ = nullptr;
 }
@@ -249,7 +251,9 @@ void SyntaxModuleLoader::onParam(Fields& fields) {
                            "the CPARAM " + quoted(paramName) + " of " + quoted(currentDef_->name));
         return;
     }
-    currentDef_->addParam(new ChunkParam(paramName, valueClass));
+    auto* param = new ChunkParam(paramName, valueClass);
+    currentDef_->addParam(param);
+    if (observer_) observer_->paramAdded(fields.chunk, *currentDef_, *param);
     walkRest(fields);
 }
 
@@ -259,7 +263,7 @@ void SyntaxModuleLoader::onEnum(Fields& fields) {
 
     auto* enumClass = new EnumClass(name, 4);
     currentEnum_ = enumClass;
-    vocabulary_.addClass(enumClass);
+    addClass(fields, enumClass);
     walkRest(fields);
     currentEnum_ = nullptr;
 }
@@ -274,6 +278,7 @@ void SyntaxModuleLoader::onEnumItem(Fields& fields) {
     }
     // An enumerator has no sub-chunk area: whatever follows its value is skipped.
     currentEnum_->addEnumerator(name, value);
+    if (observer_) observer_->enumeratorAdded(fields.chunk, *currentEnum_, name, value);
 }
 
 void SyntaxModuleLoader::onStruct(Fields& fields) {
@@ -282,7 +287,7 @@ void SyntaxModuleLoader::onStruct(Fields& fields) {
 
     auto* structClass = new StructClass(name);
     currentStruct_ = structClass;
-    vocabulary_.addClass(structClass);
+    addClass(fields, structClass);
     walkRest(fields);
     currentStruct_ = nullptr;
 }
@@ -304,7 +309,9 @@ void SyntaxModuleLoader::onMember(Fields& fields) {
                                quoted(currentStruct_->name()));
         return;
     }
-    currentStruct_->addMember(new ChunkParam(memberName, valueClass));
+    auto* member = new ChunkParam(memberName, valueClass);
+    currentStruct_->addMember(member);
+    if (observer_) observer_->memberAdded(fields.chunk, *currentStruct_, *member);
     walkRest(fields);
 }
 
@@ -429,7 +436,7 @@ void SyntaxModuleLoader::onArray(Fields& fields) {
         reportUnknownClass(fields, elementName, "the CARRAY " + quoted(name));
         return;
     }
-    vocabulary_.addClass(new ArrayClass(name, elementClass, count));
+    addClass(fields, new ArrayClass(name, elementClass, count));
 }
 
 void SyntaxModuleLoader::onAlias(Fields& fields) {
@@ -442,8 +449,14 @@ void SyntaxModuleLoader::onAlias(Fields& fields) {
         reportUnknownClass(fields, targetName, "the CALIAS " + quoted(name));
         return;
     }
-    vocabulary_.addClass(new AliasClass(name, target));
+    addClass(fields, new AliasClass(name, target));
     walkRest(fields);
+}
+
+void SyntaxModuleLoader::addClass(const Fields& fields, ValueClass* added) {
+    vocabulary_.addClass(added);
+    ++created_;
+    if (observer_) observer_->classAdded(fields.chunk, *added);
 }
 
 SourcePlace SyntaxModuleLoader::placeOf(const std::uint8_t* at) const {

@@ -32,8 +32,10 @@
 namespace vst {
 
 class ChunkDef;
+class ChunkParam;
 class EnumClass;
 class StructClass;
+class ValueClass;
 class VocabularyLayer;
 struct ModuleLocation;
 
@@ -43,6 +45,21 @@ class LoadReporter {
 public:
     virtual ~LoadReporter() = default;
     virtual void loadProblem(const std::string& line, Diagnostic diagnostic) = 0;
+};
+
+// Hears of what a load creates, each with the chunk that created it (in the
+// buffer being walked), so that a check can name the chunk and the text
+// that wrote it. A load without an observer pays a null test per creation.
+class LoadObserver {
+public:
+    virtual ~LoadObserver() = default;
+    virtual void definitionAdded(const std::uint8_t* chunk, const ChunkDef& def) = 0;
+    virtual void paramAdded(const std::uint8_t* chunk, const ChunkDef& def, const ChunkParam& param) = 0;
+    // An enumeration, structure, array or alias.
+    virtual void classAdded(const std::uint8_t* chunk, const ValueClass& added) = 0;
+    virtual void memberAdded(const std::uint8_t* chunk, const StructClass& structure, const ChunkParam& member) = 0;
+    virtual void enumeratorAdded(const std::uint8_t* chunk, const EnumClass& enumeration, const char* name,
+                                 std::int32_t value) = 0;
 };
 
 // Gives the bytes of the module of that name (as a !loadsyntax or a
@@ -97,6 +114,11 @@ public:
     void setSearchCurrentDirectory(bool search) { searchCurrentDirectory_ = search; }
     // Asked first for every included module; none: the file system only.
     void setModuleProvider(ModuleProvider provider) { provider_ = std::move(provider); }
+    // Told of every definition, parameter, class, member and enumerator
+    // created from now on; none: nobody is.
+    void setObserver(LoadObserver* observer) { observer_ = observer; }
+    // How many definitions and classes the loads so far created.
+    std::uint64_t created() const { return created_; }
 
     // The module files read so far, each once, as they were opened: those
     // that `!loadsyntax` names and those they include (for a build tool's
@@ -176,6 +198,8 @@ private:
     bool walkProvidedModule(const char* fileName, const std::uint8_t* at, const std::string& bytes);
     void onArray(Fields& fields);
     void onAlias(Fields& fields);
+    // Adds a class that `fields` defined to the vocabulary, and tells.
+    void addClass(const Fields& fields, ValueClass* added);
 
     // Prints one problem, counted against kMaxReports, with its diagnostic
     // at `at` in the module being walked; `fileName` begins the line of
@@ -208,6 +232,8 @@ private:
     EnumClass* currentEnum_ = nullptr;
     bool searchCurrentDirectory_ = true;
     ModuleProvider provider_;
+    LoadObserver* observer_ = nullptr;
+    std::uint64_t created_ = 0;
 
     std::vector<Frame> frames_;      // files being walked, outermost first
     std::size_t includeDepth_ = 0;   // how many of them are included files

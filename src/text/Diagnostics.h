@@ -40,6 +40,9 @@ struct Diagnostic {
     // renderer can show it with a caret under the column; empty when none.
     std::string sourceLine;
     std::vector<DiagnosticNote> notes;
+    // Its stable code ("VST-E0005", text/DiagnosticCodes.h); none for a
+    // diagnostic of no kind that is told apart.
+    const char* code = nullptr;
 };
 
 class DiagnosticSink {

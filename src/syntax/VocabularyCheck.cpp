@@ -1,0 +1,350 @@
+// The vocabulary check: the module loader walks the compiled vocabulary into
+// a vocabulary of its own (the built-in one, as a text that loads it would
+// start from), with the search order for includes that a loading text
+// would use; what it reports, and what it creates from the checked bytes,
+// become findings.
+#include "syntax/VocabularyCheck.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+
+#include "classes/EnumClass.h"
+#include "classes/StructClass.h"
+#include "syntax/ModuleSearch.h"
+#include "syntax/SyntaxModuleLoader.h"
+#include "text/NameCompare.h"
+#include "vocabulary/ChunkDef.h"
+#include "vocabulary/ModuleChunks.h"
+#include "vocabulary/VocabularyLayer.h"
+
+namespace vst {
+
+namespace {
+
+constexpr std::uint16_t kRootId = 0xFFFF;
+
+std::string hexId(std::uint16_t id) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(id));
+    return text;
+}
+
+std::string quoted(const std::string& name) { return "'" + name + "'"; }
+
+// A name as the loader compares names: ASCII letters in upper case.
+std::string nameKey(const std::string& name) {
+    std::string key(name);
+    for (char& ch : key) ch = static_cast<char>(upperAscii(ch));
+    return key;
+}
+
+// The findings that loading reports, by the text of their standard-output
+// line: the loader's own wording, so that the check and a loading text
+// agree on every word.
+const char* codeOfLoadProblem(const std::string& line, const std::string& message) {
+    auto endsWith = [&line](LoaderMsg msg) {
+        const std::string text = loaderMessage(msg).line;
+        return line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0;
+    };
+    if (endsWith(LoaderMsg::UnknownClass)) return kCodeVocabularyUnknownClass;
+    // Not found and found but unreadable share their line.
+    if (endsWith(LoaderMsg::CantOpen) && message.rfind("cannot find", 0) == 0)
+        return kCodeVocabularyIncludeMissing;
+    if (endsWith(LoaderMsg::UnexpectedSubchunks) || endsWith(LoaderMsg::NoChunkName) ||
+        endsWith(LoaderMsg::EnumeratorWithoutEnum) || endsWith(LoaderMsg::MemberWithoutStruct))
+        return kCodeVocabularyOutsideParent;
+    return kCodeVocabularyWouldNotLoad;
+}
+
+// One enumeration's enumerators so far: a trie of their names (ASCII case
+// folded) whose nodes know the first enumerator that ends there, so that the
+// enumerators whose names begin a new one are found in one pass over its
+// name; and the first enumerator of each value.
+class EnumeratorIndex {
+public:
+    struct Entry {
+        std::string name;
+        std::int32_t value;
+        std::int64_t offset;
+    };
+    // What a new enumerator meets among the earlier ones: the first of the
+    // same name, the first whose name begins it (the one a text of its name
+    // is read as), the first of the same value; -1: none.
+    struct Met {
+        std::int64_t sameName = -1;
+        std::int64_t prefix = -1;
+        std::int64_t sameValue = -1;
+    };
+
+    void reset(const EnumClass* enumeration) {
+        of_ = enumeration;
+        entries_.clear();
+        nodes_.assign(1, -1);
+        edges_.clear();
+        values_.clear();
+    }
+    const EnumClass* of() const { return of_; }
+    const Entry& entry(std::int64_t index) const { return entries_[static_cast<std::size_t>(index)]; }
+
+    // Adds the enumerator and says what it met.
+    Met add(const char* name, std::int32_t value, std::int64_t offset) {
+        Met met;
+        const auto index = static_cast<std::int64_t>(entries_.size());
+        std::uint32_t node = 0;
+        const std::size_t length = std::strlen(name);
+        for (std::size_t i = 0;; ++i) {
+            const std::int64_t first = nodes_[node];
+            if (first >= 0) {
+                if (i == length) met.sameName = first;
+                else if (met.prefix < 0 || first < met.prefix) met.prefix = first;
+            }
+            if (i == length) break;
+            const std::uint64_t key = (std::uint64_t{node} << 8) | upperAscii(name[i]);
+            auto edge = edges_.find(key);
+            if (edge == edges_.end()) {
+                edge = edges_.emplace(key, static_cast<std::uint32_t>(nodes_.size())).first;
+                nodes_.push_back(-1);
+            }
+            node = edge->second;
+        }
+        if (nodes_[node] < 0) nodes_[node] = index;
+        const auto value_ = values_.emplace(value, index);
+        if (!value_.second) met.sameValue = value_.first->second;
+        entries_.push_back(Entry{name, value, offset});
+        return met;
+    }
+
+private:
+    const EnumClass* of_ = nullptr;
+    std::vector<Entry> entries_;
+    std::vector<std::int64_t> nodes_;  // per trie node: the first enumerator ending there
+    std::unordered_map<std::uint64_t, std::uint32_t> edges_;  // (node, character) -> node
+    std::unordered_map<std::int32_t, std::int64_t> values_;
+};
+
+// Names given once per owner (parameters of one definition, members of one
+// structure): the offset of the first of each name.
+class NameIndex {
+public:
+    void reset(const void* owner) {
+        owner_ = owner;
+        first_.clear();
+    }
+    const void* owner() const { return owner_; }
+    // The offset of the earlier one of the name; -1 when it is the first.
+    std::int64_t add(const std::string& name, std::int64_t offset) {
+        const auto added = first_.emplace(nameKey(name), offset);
+        return added.second ? -1 : added.first->second;
+    }
+
+private:
+    const void* owner_ = nullptr;
+    std::unordered_map<std::string, std::int64_t> first_;
+};
+
+class Checker : public LoadReporter, public LoadObserver {
+public:
+    Checker(const std::uint8_t* data, std::int32_t length, std::string shownName)
+        : data_(data), length_(length), shownName_(std::move(shownName)) {}
+
+    std::vector<VocabularyFinding> take() {
+        std::stable_sort(findings_.begin(), findings_.end(),
+                         [](const VocabularyFinding& a, const VocabularyFinding& b) { return a.offset < b.offset; });
+        return std::move(findings_);
+    }
+
+    void loadProblem(const std::string& line, Diagnostic diagnostic) override {
+        VocabularyFinding finding;
+        finding.line = line;
+        finding.offset = topOffset(diagnostic);
+        finding.code = codeOfLoadProblem(line, diagnostic.message);
+        // The places in the checked bytes are the caller's to show, as the
+        // elements that wrote them; places in included modules stay.
+        std::vector<DiagnosticNote> notes;
+        for (DiagnosticNote& note : diagnostic.notes)
+            if (note.place.file != shownName_ || note.place.offset < 0) notes.push_back(std::move(note));
+        if (diagnostic.place.file != shownName_ && diagnostic.place.offset >= 0) {
+            DiagnosticNote inside;
+            inside.place = diagnostic.place;
+            inside.message = "in the included module";
+            notes.insert(notes.begin(), std::move(inside));
+        }
+        diagnostic.notes = std::move(notes);
+        diagnostic.place = SourcePlace{};
+        diagnostic.notes.push_back(note("a text that loads the compiled module fails with this error"));
+        finding.diagnostic = std::move(diagnostic);
+        add(std::move(finding));
+    }
+
+    void definitionAdded(const std::uint8_t* chunk, const ChunkDef& def) override {
+        if (!inside(chunk)) return;
+        const std::int64_t at = chunk - data_;
+        if (def.id == kRootId)
+            add(finding(at, kCodeVocabularyReservedId, " invalid syntax module: reserved chunk id",
+                        "chunk '" + def.name + "' has the id 0xFFFF of the root chunk: every reader walks a chunk "
+                        "of that id as a plain container of chunks, so its parameters are read as chunks"));
+        const auto name = names_.emplace(nameKey(def.name), at);
+        if (!name.second) {
+            add(finding(at, kCodeVocabularyDuplicateName, " invalid syntax module: duplicate chunk name",
+                        "chunk '" + def.name + "' is defined again (id " + hexId(def.id) +
+                            "): this definition shadows the earlier one for every text that loads the module",
+                        name.first->second, "the earlier definition of '" + def.name + "'"));
+        }
+        const auto id = ids_.emplace(def.id, std::make_pair(at, def.name));
+        if (!id.second && !sameName(id.first->second.second.c_str(), def.name.c_str())) {
+            const std::string& other = id.first->second.second;
+            add(finding(at, kCodeVocabularyDuplicateId, " invalid syntax module: duplicate chunk id",
+                        "chunk '" + def.name + "' has the id " + hexId(def.id) + " of '" + other +
+                            "': a reader cannot tell the two apart",
+                        id.first->second.first, "'" + other + "' is defined with that id here"));
+        }
+    }
+
+    void paramAdded(const std::uint8_t* chunk, const ChunkDef& def, const ChunkParam& param) override {
+        if (!inside(chunk)) return;
+        if (params_.owner() != &def) params_.reset(&def);
+        const std::int64_t at = chunk - data_;
+        const std::int64_t earlier = params_.add(param.name, at);
+        if (earlier >= 0)
+            add(finding(at, kCodeVocabularyDuplicateParam, " invalid syntax module: duplicate parameter",
+                        "chunk '" + def.name + "' has a second parameter named '" + param.name +
+                            "': a text can tell the two apart only by their order",
+                        earlier, "the first parameter named '" + param.name + "'"));
+    }
+
+    void memberAdded(const std::uint8_t* chunk, const StructClass& structure, const ChunkParam& member) override {
+        if (!inside(chunk)) return;
+        if (members_.owner() != &structure) members_.reset(&structure);
+        const std::int64_t at = chunk - data_;
+        const std::int64_t earlier = members_.add(member.name, at);
+        if (earlier >= 0)
+            add(finding(at, kCodeVocabularyDuplicateParam, " invalid syntax module: duplicate parameter",
+                        std::string("structure '") + structure.name() + "' has a second member named '" +
+                            member.name + "': a text can tell the two apart only by their order",
+                        earlier, "the first member named '" + member.name + "'"));
+    }
+
+    void classAdded(const std::uint8_t*, const ValueClass&) override {}
+
+    void enumeratorAdded(const std::uint8_t* chunk, const EnumClass& enumeration, const char* name,
+                         std::int32_t value) override {
+        if (!inside(chunk)) return;
+        if (enumerators_.of() != &enumeration) enumerators_.reset(&enumeration);
+        const std::int64_t at = chunk - data_;
+        const EnumeratorIndex::Met met = enumerators_.add(name, value, at);
+        const std::string self = quoted(name) + " (" + std::to_string(value) + ")";
+        const std::string of = std::string(" of ") + enumeration.name();
+        if (met.sameName >= 0) {
+            const EnumeratorIndex::Entry& first = enumerators_.entry(met.sameName);
+            add(finding(at, kCodeVocabularyDuplicateEnumName, " invalid syntax module: duplicate enumerator name",
+                        "enumerator " + self + of + " is named like an earlier one: its name is always read as the "
+                        "earlier " + quoted(first.name) + " (" + std::to_string(first.value) + ")",
+                        first.offset, "the earlier enumerator " + quoted(first.name)));
+            return;
+        }
+        if (met.prefix >= 0) {
+            const EnumeratorIndex::Entry& first = enumerators_.entry(met.prefix);
+            if (first.value != value)
+                add(finding(at, kCodeVocabularyShadowedEnumerator, " invalid syntax module: shadowed enumerator",
+                            "enumerator " + self + of + " can never be written by name: the earlier " +
+                                quoted(first.name) + " (" + std::to_string(first.value) +
+                                ") begins it, and a value is read as the first enumerator that begins it",
+                            first.offset, "the earlier enumerator " + quoted(first.name)));
+        }
+        if (met.sameValue >= 0) {
+            const EnumeratorIndex::Entry& first = enumerators_.entry(met.sameValue);
+            add(finding(at, kCodeVocabularyDuplicateEnumValue, " invalid syntax module: duplicate enumerator value",
+                        "enumerator " + self + of + " has the value of the earlier " + quoted(first.name) +
+                            ": a value of " + std::to_string(value) + " is always decompiled as " +
+                            quoted(first.name),
+                        first.offset, "the earlier enumerator " + quoted(first.name)));
+        }
+    }
+
+private:
+    static DiagnosticNote note(std::string message) {
+        DiagnosticNote n;
+        n.message = std::move(message);
+        return n;
+    }
+
+    static VocabularyFinding finding(std::int64_t at, const char* code, const char* line, std::string message,
+                                     std::int64_t earlier = -1, std::string earlierNote = std::string()) {
+        VocabularyFinding f;
+        f.offset = at;
+        f.earlier = earlier;
+        f.earlierNote = std::move(earlierNote);
+        f.line = line;
+        f.diagnostic.severity = Severity::Warning;
+        f.code = code;
+        f.diagnostic.message = std::move(message);
+        return f;
+    }
+
+    bool inside(const std::uint8_t* chunk) const { return chunk >= data_ && chunk < data_ + length_; }
+
+    // The offset in the checked bytes that a load problem concerns: its own
+    // place when it lies there, else that of the include (the last note in
+    // the checked bytes) that led to the module where it lies.
+    std::int64_t topOffset(const Diagnostic& diagnostic) const {
+        if (diagnostic.place.file == shownName_ && diagnostic.place.offset >= 0) return diagnostic.place.offset;
+        std::int64_t offset = -1;
+        for (const DiagnosticNote& n : diagnostic.notes)
+            if (n.place.file == shownName_ && n.place.offset >= 0) offset = n.place.offset;
+        return offset;
+    }
+
+    void add(VocabularyFinding finding) {
+        if (findings_.size() < kMaxVocabularyFindings) {
+            findings_.push_back(std::move(finding));
+            return;
+        }
+        if (suppressed_) return;
+        suppressed_ = true;
+        VocabularyFinding last = Checker::finding(
+            -1, kCodeVocabularyWouldNotLoad, " invalid syntax module: too many problems, further reports suppressed",
+            std::to_string(kMaxVocabularyFindings) + " problems in this vocabulary; further ones are not reported");
+        last.offset = std::numeric_limits<std::int64_t>::max();
+        findings_.push_back(std::move(last));
+    }
+
+    const std::uint8_t* data_;
+    std::int32_t length_;
+    std::string shownName_;
+    std::vector<VocabularyFinding> findings_;
+    bool suppressed_ = false;
+    std::unordered_map<std::string, std::int64_t> names_;
+    std::unordered_map<std::uint16_t, std::pair<std::int64_t, std::string>> ids_;
+    NameIndex params_;
+    NameIndex members_;
+    EnumeratorIndex enumerators_;
+};
+
+}  // namespace
+
+bool isModuleChunkId(std::uint16_t id) { return id >= kFirstModuleChunk && id <= kLastModuleChunk; }
+
+std::vector<VocabularyFinding> checkVocabulary(const std::uint8_t* data, std::int32_t length,
+                                               const VocabularyCheckSettings& settings) {
+    // The loader names the checked bytes by their path, else by their name;
+    // an empty name would be taken for no file at all.
+    ModuleLocation where;
+    where.path = settings.modulePath;
+    if (!where.path.empty()) where.identity = platform::fileIdentity(where.path.c_str());
+    const std::string name = settings.moduleName.empty() ? std::string("<vocabulary>") : settings.moduleName;
+    Checker checker(data, length, where.path.empty() ? name : where.path);
+
+    VocabularyLayer vocabulary;
+    vocabulary.addBuiltIns();
+    SyntaxModuleLoader loader(vocabulary, settings.searchDirs);
+    loader.setSearchCurrentDirectory(settings.searchCurrentDirectory);
+    loader.setObserver(&checker);
+    (void)loader.loadModule(name, where, data, length, checker);
+    return checker.take();
+}
+
+}  // namespace vst

@@ -170,8 +170,8 @@ public:
         if (diagnostic.place.file != shownName_ && diagnostic.place.offset >= 0) {
             DiagnosticNote inside;
             inside.place = diagnostic.place;
-            inside.message = "in the included module";
-            notes.insert(notes.begin(), std::move(inside));
+            inside.message = "where it lies, in a module that this CINCLUDE leads to";
+            notes.push_back(std::move(inside));
         }
         diagnostic.notes = std::move(notes);
         diagnostic.place = SourcePlace{};
@@ -187,12 +187,13 @@ public:
             add(finding(at, kCodeVocabularyReservedId, " invalid syntax module: reserved chunk id",
                         "chunk '" + def.name + "' has the id 0xFFFF of the root chunk: every reader walks a chunk "
                         "of that id as a plain container of chunks, so its parameters are read as chunks"));
-        const auto name = names_.emplace(nameKey(def.name), at);
+        const auto name = names_.emplace(nameKey(def.name), std::make_pair(at, def.name));
         if (!name.second) {
+            const std::string& earlier = name.first->second.second;
             add(finding(at, kCodeVocabularyDuplicateName, " invalid syntax module: duplicate chunk name",
                         "chunk '" + def.name + "' is defined again (id " + hexId(def.id) +
                             "): this definition shadows the earlier one for every text that loads the module",
-                        name.first->second, "the earlier definition of '" + def.name + "'"));
+                        name.first->second.first, "the earlier definition of '" + earlier + "'"));
         }
         const auto id = ids_.emplace(def.id, std::make_pair(at, def.name));
         if (!id.second && !sameName(id.first->second.second.c_str(), def.name.c_str())) {
@@ -317,7 +318,7 @@ private:
     std::string shownName_;
     std::vector<VocabularyFinding> findings_;
     bool suppressed_ = false;
-    std::unordered_map<std::string, std::int64_t> names_;
+    std::unordered_map<std::string, std::pair<std::int64_t, std::string>> names_;
     std::unordered_map<std::uint16_t, std::pair<std::int64_t, std::string>> ids_;
     NameIndex params_;
     NameIndex members_;

@@ -183,15 +183,16 @@ public:
     // The module files that the text's modules came from (see
     // SyntaxModuleLoader::loadedFiles).
     const std::vector<std::string>& loadedFiles() const;
+    // Checks `length` bytes of output (no root header) of a text that wrote
+    // module chunks (parser().moduleChunks names them) as the loader will
+    // take it, and reports each finding at the element that caused it:
+    // warnings, errors under --strict (then false).
+    bool checkVocabulary(const std::uint8_t* data, std::uint32_t length);
     // Hands over the output block (the root chunk); the caller frees it
     // with platform::fixedFree. None before a successful compile.
     std::uint8_t* takeOutput();
 
 private:
-    // Checks the output of a text that wrote module chunks as the loader
-    // will take it and reports each finding at the element that caused it:
-    // warnings, errors under --strict (then false).
-    bool checkVocabulary(const std::uint8_t* data, std::uint32_t length);
     // The element that wrote the module chunk at `offset` of the output, or
     // the last one before it; none when there is none.
     const char* elementAt(std::int64_t offset) const;

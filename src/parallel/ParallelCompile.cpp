@@ -15,6 +15,7 @@
 #include "parallel/RangeCompiler.h"
 #include "parallel/RangeOutput.h"
 #include "parallel/StructuralScan.h"
+#include "platform/Platform.h"
 
 namespace vst {
 namespace parallel {
@@ -192,6 +193,15 @@ ParallelResult compile(const char* text, std::size_t length, const CompileOption
     };
 
     OutputJoin join;
+    // The module chunks of the ranges joined, at offsets in the output.
+    std::vector<ParseState::ModuleChunkAt> moduleChunks;
+    std::uint32_t joined = 0;
+    auto append = [&](const RangeOutcome& range) {
+        for (const ParseState::ModuleChunkAt& chunk : range.moduleChunks)
+            moduleChunks.push_back({joined + chunk.offset, chunk.element});
+        joined += range.bytes.size;
+        join.append(range.bytes);
+    };
     join.expect(length);  // the output of a text is mostly no larger than the text
     RangeCarry carry;
     fill();
@@ -207,12 +217,12 @@ ParallelResult compile(const char* text, std::size_t length, const CompileOption
             RangeOutcome again = compileRange(slot.task, options, &carry, lines);
             result.loadedFiles = std::move(again.loadedFiles);
             if (again.status != RangeOutcome::Status::Ended) return result;
-            join.append(again.bytes);  // what failed at first (a module that changed) did not again
+            append(again);  // what failed at first (a module that changed) did not again
             break;
         }
         if (options.sink)
             for (const Diagnostic& diagnostic : outcome.diagnostics) options.sink->report(diagnostic);
-        join.append(outcome.bytes);
+        append(outcome);
         result.loadedFiles = std::move(outcome.loadedFiles);
         carryOn(carry, outcome);
         if (outcome.status == RangeOutcome::Status::Ended || outcome.tookOver) break;
@@ -225,6 +235,20 @@ ParallelResult compile(const char* text, std::size_t length, const CompileOption
     if (!result.block) {
         reportTooLarge(text, end, options, lines);
         return result;
+    }
+    // A text that writes a vocabulary is checked as a whole, as one thread
+    // checks it.
+    if (!moduleChunks.empty()) {
+        CompilerContext context(options);
+        context.setLines(lines);
+        context.begin(text);
+        context.parser().moduleChunks = std::move(moduleChunks);
+        if (!context.checkVocabulary(result.block + kChunkHeaderSize, result.length - kChunkHeaderSize)) {
+            platform::fixedFree(result.block);
+            result.block = nullptr;
+            result.length = 0;
+            return result;
+        }
     }
     result.ok = true;
     return result;

@@ -97,6 +97,7 @@ RangeOutcome compileRange(const RangeTask& task, const CompileOptions& options,
     } else {
         outcome.status = result == EndOfText ? RangeOutcome::Status::Ended : RangeOutcome::Status::Stopped;
         outcome.bytes = stream->take();
+        outcome.moduleChunks = std::move(context.parser().moduleChunks);
     }
     outcome.carry.lastBangChunk = context.parser().lastBangChunk;
     outcome.carry.mismatchedCloseTag = context.parser().mismatchedCloseTag;

@@ -51,6 +51,8 @@ struct RangeOutcome {
     // What it reported, when it was compiled with a buffer for that.
     std::vector<Diagnostic> diagnostics;
     std::vector<std::string> loadedFiles;
+    // The module chunks it wrote, at offsets in its bytes.
+    std::vector<ParseState::ModuleChunkAt> moduleChunks;
     RangeCarry carry;
     // The carried closing tag is the range's own: it began a new top-level
     // element, or it began at the top level.

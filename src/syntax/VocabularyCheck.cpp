@@ -206,27 +206,13 @@ public:
     }
 
     void paramAdded(const std::uint8_t* chunk, const ChunkDef& def, const ChunkParam& param) override {
-        if (!inside(chunk)) return;
-        if (params_.owner() != &def) params_.reset(&def);
-        const std::int64_t at = chunk - data_;
-        const std::int64_t earlier = params_.add(param.name, at);
-        if (earlier >= 0)
-            add(finding(at, kCodeVocabularyDuplicateParam, " invalid syntax module: duplicate parameter",
-                        "chunk '" + def.name + "' has a second parameter named '" + param.name +
-                            "': a text can tell the two apart only by their order",
-                        earlier, "the first parameter named '" + param.name + "'"));
+        if (inside(chunk)) nameOnce(params_, &def, chunk, param.name, "chunk '" + def.name + "'", "parameter");
     }
 
     void memberAdded(const std::uint8_t* chunk, const StructClass& structure, const ChunkParam& member) override {
-        if (!inside(chunk)) return;
-        if (members_.owner() != &structure) members_.reset(&structure);
-        const std::int64_t at = chunk - data_;
-        const std::int64_t earlier = members_.add(member.name, at);
-        if (earlier >= 0)
-            add(finding(at, kCodeVocabularyDuplicateParam, " invalid syntax module: duplicate parameter",
-                        std::string("structure '") + structure.name() + "' has a second member named '" +
-                            member.name + "': a text can tell the two apart only by their order",
-                        earlier, "the first member named '" + member.name + "'"));
+        if (inside(chunk))
+            nameOnce(members_, &structure, chunk, member.name, std::string("structure '") + structure.name() + "'",
+                     "member");
     }
 
     void classAdded(const std::uint8_t*, const ValueClass&) override {}
@@ -284,6 +270,20 @@ private:
         f.code = code;
         f.diagnostic.message = std::move(message);
         return f;
+    }
+
+    // A parameter or member (`what`) of `owner` (`ownerText`) named like an
+    // earlier one of it.
+    void nameOnce(NameIndex& names, const void* owner, const std::uint8_t* chunk, const std::string& name,
+                  const std::string& ownerText, const char* what) {
+        if (names.owner() != owner) names.reset(owner);
+        const std::int64_t at = chunk - data_;
+        const std::int64_t earlier = names.add(name, at);
+        if (earlier >= 0)
+            add(finding(at, kCodeVocabularyDuplicateParam, " invalid syntax module: duplicate parameter",
+                        ownerText + " has a second " + what + " named '" + name +
+                            "': a text can tell the two apart only by their order",
+                        earlier, std::string("the first ") + what + " named '" + name + "'"));
     }
 
     bool inside(const std::uint8_t* chunk) const { return chunk >= data_ && chunk < data_ + length_; }

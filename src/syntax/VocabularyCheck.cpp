@@ -152,8 +152,13 @@ public:
         : data_(data), length_(length), shownName_(std::move(shownName)) {}
 
     std::vector<VocabularyFinding> take() {
+        // In the order of their chunks; those of no chunk (the report that
+        // the rest is suppressed) last.
+        auto key = [](const VocabularyFinding& f) {
+            return f.offset < 0 ? std::numeric_limits<std::int64_t>::max() : f.offset;
+        };
         std::stable_sort(findings_.begin(), findings_.end(),
-                         [](const VocabularyFinding& a, const VocabularyFinding& b) { return a.offset < b.offset; });
+                         [&key](const VocabularyFinding& a, const VocabularyFinding& b) { return key(a) < key(b); });
         return std::move(findings_);
     }
 
@@ -309,7 +314,6 @@ private:
         VocabularyFinding last = Checker::finding(
             -1, kCodeVocabularyWouldNotLoad, " invalid syntax module: too many problems, further reports suppressed",
             std::to_string(kMaxVocabularyFindings) + " problems in this vocabulary; further ones are not reported");
-        last.offset = std::numeric_limits<std::int64_t>::max();
         findings_.push_back(std::move(last));
     }
 

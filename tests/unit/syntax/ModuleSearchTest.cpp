@@ -138,6 +138,20 @@ TEST_F(FindModuleTest, APlaceSpeltTwiceIsTriedOnce) {
     EXPECT_EQ(where.tried, (Strings{"none.cvsb", "inc1/none.cvsb", "inc2/none.cvsb"}));
 }
 
+// One directory under other spellings (".", "./inc1/", a relative and an
+// absolute name) is tried once: the note names each place once.
+TEST_F(FindModuleTest, ADirectorySpeltOtherwiseIsTriedOnce) {
+    const ModuleLocation where =
+        findModule("none.cvsb", "src", {".", "./src/", "inc1", abs("inc1"), "src/../inc1", abs("inc2")});
+    EXPECT_EQ(where.tried, (Strings{"none.cvsb", "src/none.cvsb", "inc1/none.cvsb", abs("inc2/none.cvsb")}));
+    // A directory that is not there is compared by its spelling only.
+    const ModuleLocation missing = findModule("none.cvsb", "", {"gone", "./gone", "gone"});
+    EXPECT_EQ(missing.tried, (Strings{"none.cvsb", "gone/none.cvsb", "./gone/none.cvsb"}));
+    // A name with a directory of its own counts that directory.
+    const ModuleLocation deep = findModule("deep/none.cvsb", "src", {"./src"});
+    EXPECT_EQ(deep.tried, (Strings{"deep/none.cvsb", "src/deep/none.cvsb"}));
+}
+
 TEST_F(FindModuleTest, TwoSpellingsOfOneFileHaveOneIdentity) {
     const ModuleLocation plain = findModule("src/beside.cvsb", "", {});
     const ModuleLocation dotted = findModule("beside.cvsb", "./src/../src/", {});

@@ -1,6 +1,7 @@
 // A host compiling a 1 KB text that uses one module: with the module loaded
 // by the text itself (each compilation reads and walks it again) against a
-// vocabulary that holds it already (loaded once, before the timing).
+// vocabulary that holds it already (loaded once, before the timing); and
+// an empty text against the vocabulary, the cost of a compilation itself.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -65,6 +66,18 @@ void BM_ReusedVocabulary(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReusedVocabulary)->Unit(benchmark::kMicrosecond);
+
+// What a compilation against the vocabulary costs besides reading its text:
+// an empty text.
+void BM_ReusedVocabularyEmptyText(benchmark::State& state) {
+    vst::Vocabulary vocabulary;
+    if (!vocabulary.loadModule(setup().path)) state.SkipWithError("the module did not load");
+    for (auto _ : state) {
+        const vst::CompileResult result = vst::compile("", vocabulary);
+        benchmark::DoNotOptimize(result.data());
+    }
+}
+BENCHMARK(BM_ReusedVocabularyEmptyText)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

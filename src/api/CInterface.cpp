@@ -72,6 +72,28 @@ std::string takeOptions(const vst_compile_options& given, vst::CompileSettings& 
     return std::string();
 }
 
+// A C compile: the arguments checked and the options taken, then
+// compile(text, settings); `who` names the call in a refusal. Nothing thrown
+// leaves it.
+template <class Compile>
+vst_result* compileC(const char* who, const char* text, size_t length, const vst_compile_options* options,
+                     Compile&& compile) {
+    try {
+        if (!text && length != 0) return refuse(std::string(who) + ": text is NULL with length " + std::to_string(length));
+        vst::CompileSettings settings;
+        if (options) {
+            std::string refusal = takeOptions(*options, settings);
+            if (!refusal.empty()) return refuse(std::move(refusal));
+        }
+        vst::CompileResult compiled = compile(std::string_view(text ? text : "", text ? length : 0), settings);
+        auto* result = new vst_result;
+        result->result = std::move(compiled);
+        return result;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -85,22 +107,10 @@ const char* vst_version(void) {
 }
 
 vst_result* vst_compile(const char* text, size_t length, const vst_compile_options* options) {
-    try {
-        if (!text && length != 0)
-            return refuse("vst_compile: text is NULL with length " + std::to_string(length));
-        vst::CompileSettings settings;
-        if (options) {
-            std::string refusal = takeOptions(*options, settings);
-            if (!refusal.empty()) return refuse(std::move(refusal));
-        }
-        vst::CompileResult compiled =
-            vst::compile(std::string_view(text ? text : "", text ? length : 0), settings);
-        auto* result = new vst_result;
-        result->result = std::move(compiled);
-        return result;
-    } catch (...) {
-        return nullptr;
-    }
+    return compileC("vst_compile", text, length, options,
+                    [](std::string_view source, const vst::CompileSettings& settings) {
+                        return vst::compile(source, settings);
+                    });
 }
 
 int vst_result_ok(const vst_result* result) { return result && result->result.ok() ? 1 : 0; }
@@ -192,23 +202,17 @@ int vst_vocabulary_message(const vst_vocabulary* vocabulary, size_t index, vst_m
 
 vst_result* vst_compile_with_vocabulary(const vst_vocabulary* vocabulary, const char* text, size_t length,
                                         const vst_compile_options* options) {
-    try {
-        if (!vocabulary) return refuse("vst_compile_with_vocabulary: vocabulary is NULL");
-        if (!text && length != 0)
-            return refuse("vst_compile_with_vocabulary: text is NULL with length " + std::to_string(length));
-        vst::CompileSettings settings;
-        if (options) {
-            std::string refusal = takeOptions(*options, settings);
-            if (!refusal.empty()) return refuse(std::move(refusal));
+    if (!vocabulary) {
+        try {
+            return refuse("vst_compile_with_vocabulary: vocabulary is NULL");
+        } catch (...) {
+            return nullptr;
         }
-        vst::CompileResult compiled =
-            vst::compile(std::string_view(text ? text : "", text ? length : 0), vocabulary->vocabulary, settings);
-        auto* result = new vst_result;
-        result->result = std::move(compiled);
-        return result;
-    } catch (...) {
-        return nullptr;
     }
+    return compileC("vst_compile_with_vocabulary", text, length, options,
+                    [vocabulary](std::string_view source, const vst::CompileSettings& settings) {
+                        return vst::compile(source, vocabulary->vocabulary, settings);
+                    });
 }
 
 void vst_vocabulary_free(vst_vocabulary* vocabulary) { delete vocabulary; }

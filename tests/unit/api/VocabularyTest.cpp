@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CompileTestSupport.h"
+#include "vst_c/vst_c.h"
 
 namespace vst {
 namespace {
@@ -125,6 +126,40 @@ TEST_F(VocabularyTest, TheCurrentDirectoryCanBeLeftOutOfTheSearch) {
     EXPECT_FALSE(compile("<!loadsyntax file=" + name + "/>", compileSettings));
     EXPECT_TRUE(compile("<!loadsyntax file=" + name + "/>"));
     std::remove(name.c_str());
+}
+
+// The C counterpart: a module from memory, a compilation against it, a
+// failed load's message, and the arguments it refuses.
+TEST(VocabularyC, LoadsOnceAndCompilesAgainstIt) {
+    vst_vocabulary* vocabulary = vst_vocabulary_create(nullptr, 0, 1);
+    ASSERT_NE(vocabulary, nullptr);
+    const std::vector<std::uint8_t> module = test::meshModule();
+    EXPECT_EQ(vst_vocabulary_load_bytes(vocabulary, module.data(), module.size(), "mesh"), 1);
+    EXPECT_EQ(vst_vocabulary_load(vocabulary, "no-such-module.cvsb"), 0);
+    ASSERT_GE(vst_vocabulary_message_count(vocabulary), 1u);
+    vst_message message;
+    ASSERT_EQ(vst_vocabulary_message(vocabulary, 0, &message), 1);
+    EXPECT_EQ(std::string(message.text), "cannot find syntax module 'no-such-module.cvsb'");
+
+    const std::string text = kMeshText;
+    vst_result* result = vst_compile_with_vocabulary(vocabulary, text.data(), text.size(), nullptr);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(vst_result_ok(result), 1);
+    size_t size = 0;
+    EXPECT_NE(vst_result_data(result, &size), nullptr);
+    EXPECT_EQ(size, bytesOf(compile(text, [&] {
+                                Vocabulary v;
+                                EXPECT_TRUE(v.loadModule(module.data(), module.size()));
+                                return v;
+                            }())).size());
+    vst_result_free(result);
+
+    vst_result* refused = vst_compile_with_vocabulary(nullptr, "x", 1, nullptr);
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(vst_result_ok(refused), 0);
+    vst_result_free(refused);
+    EXPECT_EQ(vst_vocabulary_create(nullptr, 2, 1), nullptr);
+    vst_vocabulary_free(vocabulary);
 }
 
 // Threads compile against one vocabulary at once, each text also loading a

@@ -53,8 +53,9 @@ bool warnsInItsOwnName(const ValueClass& cls) {
 
 AliasClass::AliasClass(const char* name, ValueClass* target)
     : target(target), className(name ? name : ""), handler_(target) {
-    // The chain is short in practice (an alias of an alias names a class
-    // that existed before it) but followed in a loop all the same.
+    // An alias describes itself as the end of its own chain, so this loop
+    // takes one step past an alias of an alias however long the chain: a
+    // chain built alias by alias costs no walk back along it.
     while (handler_) {
         const ValueLayout layout = handler_->layout();
         if (layout.kind != ValueLayout::Kind::Alias) break;
@@ -92,7 +93,9 @@ const ValueClass* unaliased(const ValueClass* valueClass) {
 ValueLayout AliasClass::layout() const {
     ValueLayout layout;
     layout.kind = ValueLayout::Kind::Alias;
-    layout.target = target;
+    // The class it finally hands on to, not the one it names (`target`):
+    // what a reader of the layout follows the alias for.
+    layout.target = handler_;
     return layout;
 }
 

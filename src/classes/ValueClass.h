@@ -46,7 +46,7 @@ struct ValueLayout {
     const ChunkParam* firstMember = nullptr;  // Structure
     ValueClass* element = nullptr;            // Array
     std::int32_t count = 0;                   // Array
-    ValueClass* target = nullptr;             // Alias
+    ValueClass* target = nullptr;             // Alias: the class at the end of its chain
 };
 
 class ValueClass : public ListNode {

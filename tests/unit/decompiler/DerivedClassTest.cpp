@@ -107,7 +107,7 @@ TEST(ValueLayoutTest, AliasesAreFollowedToTheClassTheyName) {
     AliasClass second("Colour", &first);
     EXPECT_EQ(unaliased(&second), &target);
     EXPECT_EQ(second.layout().kind, ValueLayout::Kind::Alias);
-    EXPECT_EQ(second.layout().target, &first);
+    EXPECT_EQ(second.layout().target, &target);  // the end of the chain, not the alias it names
     const ValueLayout layout = unaliased(&second)->layout();
     EXPECT_EQ(layout.kind, ValueLayout::Kind::Fixed);
     EXPECT_EQ(layout.width, 4u);

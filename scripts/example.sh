@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=build/example
+. scripts/jobs.sh
 
 # What it is doing goes to standard error, so that standard output holds
 # the bytes alone.
@@ -14,7 +15,7 @@ say() { echo "example.sh: $*" >&2; }
 say "configuring a Release build in $build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVST_BUILD_TESTS=OFF -DVST_BUILD_BENCHMARKS=OFF >/dev/null
 say "building vst_c and the bundled vocabulary (the first time takes a while)"
-cmake --build "$build" -j "${JOBS:-$(nproc 2>/dev/null || echo 2)}" --target vst_c vst_vocab >/dev/null
+cmake --build "$build" -j "$jobs" --target vst_c vst_vocab >/dev/null
 
 # The example vocabulary loads vocab/module.cvsb, which the build put in the
 # build directory, so the compilations run there.

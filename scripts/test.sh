@@ -11,11 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
-if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
-    echo "scripts/test.sh: JOBS must be a whole number of at least 1, not '$jobs'" >&2
-    exit 2
-fi
+. scripts/jobs.sh
 echo "== $jobs jobs at a time"
 sanitize=1
 [ "${1:-}" = "--no-sanitize" ] && sanitize=0

@@ -4,6 +4,8 @@
 # command-line cases against the Windows compiler with the native runner,
 # and builds the library and the compiler for 32-bit Windows.
 #   scripts/windows-test.sh
+#   JOBS=4 scripts/windows-test.sh   at most 4 compilers and 4 tests at a time
+#                                    (default: one per core)
 # Needs g++-mingw-w64-x86-64-posix, g++-mingw-w64-i686-posix, wine64 and
 # googletest (its source in /usr/src/googletest), which .ci/run installs.
 # VST_NATIVE_BUILD names the native build whose golden runner is used
@@ -12,7 +14,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-jobs=$(nproc 2>/dev/null || echo 2)
+. scripts/jobs.sh
+echo "== $jobs jobs at a time"
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 deps=$root/build/win-deps
 native=${VST_NATIVE_BUILD:-build/ci}

@@ -67,7 +67,7 @@ const OptionSpec kOptionTable[] = {
     {"--salvage", nullptr, nullptr, nullptr, "d", "d: keep damaged bytes as raw values instead of refusing the file",
      [](CommandLine& l, const char*) { return l.salvage = true; }},
     {"--depfile", nullptr, "FILE", nullptr, "c",
-     "c: write FILE, a make rule: the destination depends on the source and every module read",
+     "c: write FILE ('-': standard output), a make rule: the destination depends on the source and every module read",
      [](CommandLine& l, const char* v) {
          l.depfile = v;
          return !l.depfile.empty();

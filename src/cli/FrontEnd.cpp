@@ -263,13 +263,16 @@ bool destinationIsChunkFile(const char* destinationPath, const FrontEndReports& 
 // The make rules of --depfile: the destination, as the command line names
 // it, depends on the source (none for standard input) and on every module
 // file the compilation read, each spelt as it was found; each module also
-// gets an empty rule of its own.
+// gets an empty rule of its own. "-" prints them on standard output, lines
+// of text like every other line there (CR LF on Windows).
 bool writeDependencies(const std::string& path, const char* destination, const char* source,
                        const std::vector<std::string>& modules) {
     std::vector<std::string> prerequisites;
     if (source) prerequisites.emplace_back(source);
     prerequisites.insert(prerequisites.end(), modules.begin(), modules.end());
     const std::string rule = dependencyRule(destination, prerequisites, source != nullptr);
+    if (isStandardStream(path.c_str()))
+        return std::fwrite(rule.data(), 1, rule.size(), stdout) == rule.size() && std::fflush(stdout) == 0;
     // Like the destination, the rule is replaced whole or not at all: a
     // build tool never reads half a rule.
     return rule.size() <= 0xFFFFFFFFu &&
@@ -314,7 +317,8 @@ int compileFile(const CommandLine& line, const char* sourcePath, const char* des
     if (destinationIsSource(sourcePath, destinationPath, "the order is: vst_c c source.vst dest.cvsb", reports))
         return ExitDestinationFailed;
     // The rule would overwrite the source, whatever name it goes by.
-    if (!line.depfile.empty() && !isStandardStream(sourcePath) &&
+    const bool depfileIsFile = !line.depfile.empty() && !isStandardStream(line.depfile.c_str());
+    if (depfileIsFile && !isStandardStream(sourcePath) &&
         platform::fileIdentity(sourcePath) == platform::fileIdentity(line.depfile.c_str())) {
         reports.error("the dependency file '" + line.depfile + "' is the source file; it is not overwritten",
                       line.depfile);
@@ -346,7 +350,7 @@ int compileFile(const CommandLine& line, const char* sourcePath, const char* des
     const int written = writeOutput(destinationPath, result.data(), result.size(), reports);
     if (written != ExitOk) return written;
     // Nor may it replace the bytes just written.
-    if (!line.depfile.empty() && !isStandardStream(destinationPath) &&
+    if (depfileIsFile && !isStandardStream(destinationPath) &&
         platform::pathKind(destinationPath) == platform::PathKind::RegularFile &&
         platform::fileIdentity(destinationPath) == platform::fileIdentity(line.depfile.c_str())) {
         reports.error("the dependency file '" + line.depfile + "' is the destination; it is not written",
@@ -356,7 +360,8 @@ int compileFile(const CommandLine& line, const char* sourcePath, const char* des
     if (!line.depfile.empty() &&
         !writeDependencies(line.depfile, destinationPath,
                            isStandardStream(sourcePath) ? nullptr : sourcePath, result.loadedFiles())) {
-        reports.error("cannot write the dependency file", line.depfile);
+        if (depfileIsFile) reports.error("cannot write the dependency file", line.depfile);
+        else reports.error("cannot write the dependency rule to standard output", "<stdout>");
         return ExitDestinationFailed;
     }
     return ExitOk;
@@ -414,9 +419,14 @@ int runFrontEnd(int argc, char** argv) {
         const std::string note = words[0][0] == 'd' ? "only 'd' and 'decompile' choose d" : "";
         return showWrongParameters(reports, why, note);
     }
-    if (mode == 'c' && !line.depfile.empty() && isStandardStream(words[2]))
+    if (mode == 'c' && !line.depfile.empty() && isStandardStream(words[2])) {
+        if (isStandardStream(line.depfile.c_str()))
+            return showWrongParameters(reports,
+                                       "option '--depfile -' and the destination '-' would both write standard output",
+                                       "the rule names the destination as its target: give a destination file");
         return showWrongParameters(reports, "option '--depfile' needs a destination file: the rule names it as its target",
                                    "standard output ('-') is no file that a build tool could compare");
+    }
     warnOtherModeOptions(line, mode, reports);
     warnMissingSearchDirs(line, reports);
     // The bundled vocabulary is found without -I, after every -I directory.

@@ -29,10 +29,17 @@ TEST(DependencyRule, EscapesWhatMakeWouldReadOtherwise) {
         {"t\tu.vst", "t\\\tu.vst"},
         {"c#d.vst", "c\\#d.vst"},
         {"$x.cvsb", "$$x.cvsb"},
+#ifdef _WIN32
+        // A backslash separates directories: it becomes '/', which make does
+        // not read as an escape.
+        {"a\\ b", "a/\\ b"},
+        {"a\\b", "a/b"},
+#else
         // Backslashes right before an escaped character are doubled, so that
         // make reads them back as they were; others stay single.
         {"a\\ b", "a\\\\\\ b"},
         {"a\\b", "a\\b"},
+#endif
     };
     for (const auto& c : cases) {
         EXPECT_EQ(dependencyRule("t", {c.path}), std::string("t: ") + c.written + "\n") << c.path;

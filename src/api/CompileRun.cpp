@@ -66,10 +66,12 @@ CompileResult CompileRun::run(const char* text, std::size_t length, CompileOptio
     }
     if (parallel::wantsThreads(text, length, threads, tuning)) {
         parallel::ParallelResult run = parallel::compile(text, length, options, lines, threads, tuning);
-        result.ok_ = run.ok;
-        if (run.ok) result.block_ = ChunkBlock(run.block, run.length);
-        result.loadedFiles_ = std::move(run.loadedFiles);
-        return result;
+        if (!run.declined) {
+            result.ok_ = run.ok;
+            if (run.ok) result.block_ = ChunkBlock(run.block, run.length);
+            result.loadedFiles_ = std::move(run.loadedFiles);
+            return result;
+        }
     }
 
     auto context = std::make_unique<CompilerContext>(std::move(options));

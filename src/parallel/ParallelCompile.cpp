@@ -12,6 +12,7 @@
 
 #include "compiler/CompilerContext.h"
 #include "compiler/Messages.h"
+#include "parallel/BlockScan.h"
 #include "parallel/RangeCompiler.h"
 #include "parallel/RangeOutput.h"
 #include "parallel/StructuralScan.h"
@@ -29,24 +30,46 @@ constexpr std::size_t kMinRangeBytes = std::size_t{256} << 10;
 constexpr std::size_t kMaxRangeBytes = std::size_t{4} << 20;
 // How many ranges per thread may be out at once, compiled or waiting.
 constexpr std::size_t kWindowPerThread = 2;
+// The structural pass is handed out in this many pieces per thread.
+constexpr std::size_t kScanJobsPerThread = 4;
 
-struct Slot {
-    RangeTask task;
-    RangeOutcome outcome;
-    bool done = false;
+// A piece of work that the pool runs on one of its threads.
+class Job {
+public:
+    virtual ~Job() = default;
+    virtual void run() = 0;
+    bool done = false;  // guarded by the pool's mutex
 };
 
-// Threads that compile the ranges handed to them, each with the options of
-// the compilation; a range not yet begun when the pool is cancelled is
-// skipped.
+// One range: compiled with its diagnostics kept.
+struct Slot final : Job {
+    Slot(RangeTask task, const CompileOptions& options) : task(std::move(task)), options(options) {}
+    void run() override { outcome = compileRange(task, options, nullptr, nullptr); }
+    RangeTask task;
+    const CompileOptions& options;
+    RangeOutcome outcome;
+};
+
+// Blocks [first, last) of the structural pass.
+struct ScanJob final : Job {
+    void run() override {
+        for (std::size_t i = first; i < last; ++i) scan->scanBlock(i);
+    }
+    BlockScan* scan = nullptr;
+    std::size_t first = 0;
+    std::size_t last = 0;
+};
+
+// Threads that run the jobs handed to them, in the order given; a job not
+// yet begun when the pool is cancelled is skipped.
 class Pool {
 public:
-    Pool(unsigned threads, const CompileOptions& options) : options_(options) {
+    explicit Pool(unsigned threads) {
         try {
             for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
         } catch (const std::system_error&) {
-            // Fewer threads than asked for, or none: submit compiles the
-            // range itself then.
+            // Fewer threads than asked for, or none: submit runs the job
+            // itself then.
         }
     }
     ~Pool() {
@@ -61,21 +84,22 @@ public:
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
 
-    void submit(Slot* slot) {
+    void submit(Job* job) {
         if (threads_.empty()) {
-            run(*slot);
+            job->run();
+            job->done = true;
             return;
         }
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            queue_.push_back(slot);
+            queue_.push_back(job);
         }
         ready_.notify_one();
     }
 
-    void wait(Slot* slot) {
+    void wait(Job* job) {
         std::unique_lock<std::mutex> lock(mutex_);
-        finished_.wait(lock, [slot] { return slot->done; });
+        finished_.wait(lock, [job] { return job->done; });
     }
 
     void cancel() {
@@ -84,34 +108,27 @@ public:
     }
 
 private:
-    void run(Slot& slot) {
-        slot.outcome = compileRange(slot.task, options_, nullptr, nullptr);
-        slot.done = true;
-    }
-
     void work() {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
             ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
             if (queue_.empty()) return;
-            Slot* slot = queue_.front();
+            Job* job = queue_.front();
             queue_.pop_front();
             if (!cancelled_) {
                 lock.unlock();
-                RangeOutcome outcome = compileRange(slot->task, options_, nullptr, nullptr);
+                job->run();
                 lock.lock();
-                slot->outcome = std::move(outcome);
             }
-            slot->done = true;
+            job->done = true;
             finished_.notify_all();
         }
     }
 
-    const CompileOptions& options_;
     std::mutex mutex_;
     std::condition_variable ready_;
     std::condition_variable finished_;
-    std::deque<Slot*> queue_;
+    std::deque<Job*> queue_;
     std::vector<std::thread> threads_;
     bool stopping_ = false;
     bool cancelled_ = false;
@@ -146,7 +163,7 @@ unsigned threadsFor(unsigned jobs) {
 }
 
 bool wantsThreads(const char* text, std::size_t length, unsigned threads, const SplitTuning& tuning) {
-    return threads > 1 && text && length >= tuning.minBytes && !std::memchr(text, '\0', length);
+    return threads > 1 && text && length >= tuning.minBytes;
 }
 
 ParallelResult compile(const char* text, std::size_t length, const CompileOptions& options,
@@ -159,20 +176,34 @@ ParallelResult compile(const char* text, std::size_t length, const CompileOption
         tuning.rangeBytes ? tuning.rangeBytes
                           : std::clamp(length / (std::size_t{threads} * kRangesPerThread), kMinRangeBytes,
                                        kMaxRangeBytes);
-    StructuralScan scan(start, end, rangeBytes);
+    // The window outlives the pool, whose threads point into it.
+    std::deque<std::unique_ptr<Slot>> window;
+    BlockScan scan(start, end, rangeBytes);
+    Pool pool(threads);
+    {
+        std::vector<ScanJob> jobs(std::min(scan.blocks(), std::size_t{threads} * kScanJobsPerThread));
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            jobs[i].scan = &scan;
+            jobs[i].first = scan.blocks() * i / jobs.size();
+            jobs[i].last = scan.blocks() * (i + 1) / jobs.size();
+            pool.submit(&jobs[i]);
+        }
+        for (ScanJob& job : jobs) pool.wait(&job);
+    }
+    if (scan.holdsNul()) {
+        result.declined = true;
+        return result;
+    }
     SplitPoint previous;
     scan.next(previous);
 
-    // The window outlives the pool, whose threads point into it.
-    std::deque<std::unique_ptr<Slot>> window;
-    Pool pool(threads, options);
     const std::size_t windowSize = std::size_t{threads} * kWindowPerThread;
     bool scanned = false;
     auto fill = [&] {
         while (!scanned && window.size() < windowSize) {
             SplitPoint point;
             if (!scan.next(point)) break;
-            auto slot = std::make_unique<Slot>();
+            auto slot = std::make_unique<Slot>(RangeTask(), options);
             RangeTask& task = slot->task;
             task.text = text;
             task.end = end;

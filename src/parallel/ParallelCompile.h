@@ -1,6 +1,7 @@
-// A compilation on several threads: the structural pass cuts the text into
-// ranges as it goes, a pool of threads compiles them, and the ranges are
-// joined in text order as they are done: their bytes into one tree, their
+// A compilation on several threads: the structural pass runs first, in
+// blocks on a pool of threads (BlockScan), and cuts the text into ranges;
+// the same threads compile the ranges, and the ranges are joined in text
+// order as they are done: their bytes into one tree, their
 // diagnostics handed on in order. Only a bounded window of ranges is out at
 // a time, so memory stays that of one thread plus a bounded buffer per
 // thread. The result is what one thread gives, in every case: the same
@@ -30,12 +31,14 @@ struct SplitTuning {
 unsigned threadsFor(unsigned jobs);
 
 // Whether the text of `length` bytes at `text` is compiled on several
-// threads: more than one is asked for, the text is long enough, and it
-// holds no NUL byte (which a single thread reports).
+// threads: more than one is asked for and the text is long enough.
 bool wantsThreads(const char* text, std::size_t length, unsigned threads, const SplitTuning& tuning);
 
 // What compile gives.
 struct ParallelResult {
+    // The text holds a NUL byte (which a single thread reports): it was not
+    // compiled, and nothing was reported.
+    bool declined = false;
     bool ok = false;
     std::uint8_t* block = nullptr;  // the root chunk, header included (fixed memory)
     std::uint32_t length = 0;

@@ -57,7 +57,7 @@ bool StructuralScan::next(SplitPoint& point) {
     while (certain_) {
         pos_ = skipWhitespace(pos_);
         if (pos_ >= end_) break;
-        if (static_cast<std::size_t>(pos_ - lastCut_) >= rangeBytes_ && open_.size() <= kMaxCutDepth) {
+        if (static_cast<std::size_t>(pos_ - lastCut_) >= rangeBytes_ && depth_ <= kMaxCutDepth) {
             makePoint(point, pos_);
             return true;
         }
@@ -68,6 +68,31 @@ bool StructuralScan::next(SplitPoint& point) {
     return true;
 }
 
+BlockSummary StructuralScan::scanBlock(const char* text, const char* end, const char* from,
+                                       const char* limit) {
+    StructuralScan scan(text, end, 1);
+    scan.relative_ = true;
+    scan.pos_ = from;
+    BlockSummary summary;
+    summary.from = from;
+    for (;;) {
+        scan.pos_ = skipWhitespace(scan.pos_);
+        if (scan.pos_ >= end || scan.pos_ >= limit) break;
+        if (scan.readElement() == Element::Uncertain) {
+            summary.certain = false;
+            break;
+        }
+    }
+    summary.reached = std::min(scan.pos_, end);
+    summary.closedBefore = scan.closedBefore_;
+    summary.depth = scan.depth_;
+    summary.open = std::move(scan.open_);
+    summary.loads = std::move(scan.loads_);
+    if (summary.certain)
+        summary.lineEnds = static_cast<std::uint32_t>(std::count(from, summary.reached, '\n'));
+    return summary;
+}
+
 // element -> '<' ws ( closetag | comment | directive | chunk )
 StructuralScan::Element StructuralScan::readElement() {
     const char* start = pos_;
@@ -76,9 +101,15 @@ StructuralScan::Element StructuralScan::readElement() {
     if (*p == '/') {
         // closetag -> '/' name ws '>'
         p = skipWhitespace(skipToken(p + 1));
-        if (*p != '>' || open_.empty()) return Element::Uncertain;
+        if (*p != '>') return Element::Uncertain;
+        if (depth_ == 0) {
+            if (!relative_) return Element::Uncertain;
+            ++closedBefore_;
+        } else {
+            if (depth_ <= kMaxCutDepth) open_.pop_back();
+            --depth_;
+        }
         pos_ = p + 1;
-        open_.pop_back();
         return Element::Closed;
     }
     if (p[0] == '!' && p[1] == '-' && p[2] == '-') {
@@ -106,7 +137,10 @@ StructuralScan::Element StructuralScan::readElement() {
         return Element::Complete;  // a '!' name that a module defines reads nothing
     }
     const Element head = readHead();
-    if (head == Element::Opened) open_.push_back(OpenHead{name, length, pos_ - 1});
+    if (head == Element::Opened) {
+        if (depth_ < kMaxCutDepth) open_.push_back(OpenHead{name, length, pos_ - 1});
+        ++depth_;
+    }
     return head;
 }
 

@@ -13,6 +13,13 @@
 // be sure of what follows (an unclosed quote, brace or comment, a closing
 // tag with nothing open, anything the parser would refuse, too many
 // !loadsyntax) it cuts no further: the rest is one range.
+//
+// BlockScan runs the same pass on several threads: the text is divided into
+// blocks, each block is scanned from a guessed element start with the chunks
+// open there left unknown, and the blocks are put together in text order. A
+// guess is kept where the block before it reached exactly that place, so
+// that every cut is one the single pass could have made; a block whose guess
+// was wrong is scanned again from where the block before it stopped.
 #pragma once
 
 #include <cstddef>
@@ -50,11 +57,29 @@ constexpr std::size_t kMaxCutDepth = 64;
 // each range loads again every module loaded before it.
 constexpr std::size_t kMaxLoads = 16;
 
+// What a scan of one block found, from an element start (`from`) to the
+// first element start at or behind its limit (`reached`).
+struct BlockSummary {
+    const char* from = nullptr;
+    const char* reached = nullptr;  // the text's end when it ended first
+    bool certain = true;            // false: the scan met what it could not be sure of
+    std::size_t closedBefore = 0;   // chunks closed that were open before `from`
+    std::size_t depth = 0;          // chunks opened in the block and open at `reached`
+    std::vector<OpenHead> open;     // the outermost of those, up to kMaxCutDepth
+    std::vector<const char*> loads; // where each !loadsyntax in the block begins
+    std::uint32_t lineEnds = 0;     // '\n' in [from, reached)
+};
+
 class StructuralScan {
 public:
     // Scans [text, end); *end is the text's NUL and no NUL stands before
     // it. Ranges are cut once they reach `rangeBytes`.
     StructuralScan(const char* text, const char* end, std::size_t rangeBytes);
+
+    // Scans from `from`, an element start of the text [text, end), up to
+    // the first element start at or behind `limit`, knowing nothing of the
+    // chunks open at `from`.
+    static BlockSummary scanBlock(const char* text, const char* end, const char* from, const char* limit);
 
     // The next point: first the text's start, last its end (at == end);
     // false after that.
@@ -84,7 +109,14 @@ private:
     const char* const end_;
     const std::size_t rangeBytes_;
     const char* pos_;
+    // The open chunks: how many, and the outermost kMaxCutDepth of them
+    // (a cut never lies deeper, so the rest need not be known).
+    std::size_t depth_ = 0;
     std::vector<OpenHead> open_;
+    // Scanning a block: a closing tag with none of the block's chunks open
+    // closes one opened before it, counted here.
+    bool relative_ = false;
+    std::size_t closedBefore_ = 0;
     std::vector<const char*> loads_;
     const char* lastCut_ = nullptr;
     std::uint32_t lastLine_ = 1;
@@ -92,7 +124,6 @@ private:
     bool started_ = false;
     bool finished_ = false;
     bool certain_ = true;
-    bool cutNext_ = false;  // the element before was a !loadsyntax
 };
 
 }  // namespace parallel

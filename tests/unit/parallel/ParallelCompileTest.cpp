@@ -8,6 +8,7 @@
 // failure, and the whole fuzz corpus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "TempDirectory.h"
 #include "api/CompileRun.h"
 #include "compiler/CompilerContext.h"
+#include "parallel/BlockScan.h"
 #include "parallel/RangeCompiler.h"
 #include "parallel/StructuralScan.h"
 #include "vst_c/Compiler.h"
@@ -301,6 +303,71 @@ TEST(StructuralScan, CountsLinesUpToEachCut) {
     while (scan.next(point))
         seen += std::to_string(point.line) + ":" + std::to_string(point.at - point.lineStart) + " ";
     EXPECT_EQ(seen, "1:0 3:0 3:5 4:0 4:4 ");
+}
+
+// The structural pass in blocks cuts only where the single pass, cutting
+// before every element it is sure of, cuts too, and knows there what it
+// knows: the chunks open, the line and its start, the loads before. Blocks
+// of a few bytes put many guesses inside quoted values, comments and heads
+// (a quoted value here holds a line that begins with '<'), so that blocks
+// are scanned again from where the block before them stopped; blocks of one
+// byte make every cut that the single pass makes.
+TEST(BlockScan, CutsOnlyWhereTheSinglePassCutsAndKnowsWhatItKnows) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> texts = {
+        kScene,
+        "<A x=\"1\n<B y=2>\n\"/>\n<B>\n  <C z={\"}\n<D/>\", 2}/>\n  <!-- a\n<E/> -->\n  <F/>\n</B>\n<G/>\n",
+        "<A>\n</A>\n</A>\n<B/>\n<C/>\n",  // a closing tag with nothing open: no cut after it
+        "<A><A><A>\n<B/>\n</A></A></A>\n" + std::string(100, '\n') + "<C/>",
+        "",
+    };
+    std::string nested;  // deeper than a cut may lie, and back
+    for (std::size_t i = 0; i < parallel::kMaxCutDepth + 3; ++i) nested += "<N>\n";
+    nested += "<X/>\n";
+    for (std::size_t i = 0; i < parallel::kMaxCutDepth + 3; ++i) nested += "</N>\n<Y/>\n";
+    texts.push_back(nested);
+    for (const auto& entry : fs::recursive_directory_iterator(std::string(VST_PROJECT_DIR) + "/tests/fuzz/corpus"))
+        if (entry.is_regular_file()) texts.push_back(readFile(entry.path().string()));
+
+    for (const std::string& text : texts) {
+        const char* begin = text.c_str();
+        const char* end = begin + text.size();
+        std::vector<parallel::SplitPoint> single;
+        parallel::StructuralScan pass(begin, end, 1);
+        for (parallel::SplitPoint point; pass.next(point);) single.push_back(point);
+        for (const std::size_t blockBytes : {std::size_t{1}, std::size_t{5}, std::size_t{64}}) {
+            SCOPED_TRACE(text.substr(0, 40) + ", blocks of " + std::to_string(blockBytes));
+            parallel::BlockScan blocks(begin, end, blockBytes);
+            for (std::size_t i = 0; i < blocks.blocks(); ++i) blocks.scanBlock(i);
+            EXPECT_EQ(blocks.holdsNul(), text.find('\0') != std::string::npos);
+            std::size_t elementCuts = 0;
+            const char* last = nullptr;
+            for (parallel::SplitPoint point; blocks.next(point);) {
+                EXPECT_TRUE(last == nullptr || point.at > last || (point.at == end && last == end));
+                last = point.at;
+                if (point.at == end) continue;  // the end is no cut
+                elementCuts += *point.at == '<';
+                auto same = std::find_if(single.begin(), single.end(),
+                                         [&](const parallel::SplitPoint& p) { return p.at == point.at; });
+                ASSERT_NE(same, single.end()) << "cut at " << (point.at - begin);
+                EXPECT_TRUE(same->open == point.open) << "cut at " << (point.at - begin);
+                EXPECT_EQ(same->line, point.line);
+                EXPECT_EQ(same->lineStart, point.lineStart);
+                EXPECT_EQ(same->loadsBefore, point.loadsBefore);
+                ASSERT_LE(point.loadsBefore, blocks.loads().size());
+                EXPECT_TRUE(std::equal(blocks.loads().begin(), blocks.loads().begin() + point.loadsBefore,
+                                       pass.loads().begin()));
+            }
+            EXPECT_EQ(last, end);
+            // Blocks of one byte begin at every '<': every cut of the single
+            // pass before an element is made (but none in a text with a NUL).
+            if (blockBytes == 1 && !blocks.holdsNul()) {
+                EXPECT_EQ(elementCuts, std::count_if(single.begin(), single.end(), [&](const parallel::SplitPoint& p) {
+                              return p.at != end && *p.at == '<';
+                          }));
+            }
+        }
+    }
 }
 
 }  // namespace

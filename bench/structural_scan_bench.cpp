@@ -68,7 +68,7 @@ void BM_StructuralScan(benchmark::State& state) {
 void BM_CompileOneThread(benchmark::State& state) {
     const std::string& text = textOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        vst::CompileResult result = vst::CompileRun::run(text.c_str(), text.size(), vst::CompileOptions(), nullptr);
+        vst::CompileResult result = vst::CompileRun::run(text.c_str(), text.size(), vst::CompileOptions());
         benchmark::DoNotOptimize(result.size());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));

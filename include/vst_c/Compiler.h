@@ -27,6 +27,9 @@ struct CompileMessage {
     std::uint32_t column = 0;  // from 1, in bytes; 0: none
     std::int64_t offset = -1;  // a byte offset in a binary module; -1: none
     std::string text;
+    // The stable code of the finding ("VST-E0005"; README, diagnostic
+    // codes); a note has that of the diagnostic it belongs to; empty: none.
+    std::string code;
 };
 
 struct CompileSettings {

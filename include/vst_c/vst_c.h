@@ -41,6 +41,7 @@ typedef struct vst_message {
     unsigned column;      /* from 1, in bytes; 0: none */
     vst_int64 offset;     /* a byte offset in a binary module; -1: none */
     const char* text;
+    const char* code;     /* the stable code ("VST-E0005"); a note has its diagnostic's; "" when none */
 } vst_message;
 
 /* Called with each message as it is found, on the compiling thread. */

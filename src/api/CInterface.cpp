@@ -31,6 +31,7 @@ vst_message toC(const vst::CompileMessage& message) {
     out.column = message.column;
     out.offset = message.offset;
     out.text = message.text.c_str();
+    out.code = message.code.c_str();
     return out;
 }
 
@@ -129,7 +130,7 @@ size_t vst_result_message_count(const vst_result* result) {
 int vst_result_message(const vst_result* result, size_t index, vst_message* out) {
     if (!result || !out || index >= vst_result_message_count(result)) return 0;
     if (result->refused) {
-        *out = vst_message{VST_ERROR, "", 0, 0, -1, result->refusal.c_str()};
+        *out = vst_message{VST_ERROR, "", 0, 0, -1, result->refusal.c_str(), "VST-E0401"};
         return 1;
     }
     *out = toC(result->result.messages()[index]);

@@ -29,16 +29,18 @@ MessageSeverity severityOf(Severity severity) {
 
 void MessageSink::report(const Diagnostic& diagnostic) {
     if (next_) next_->report(diagnostic);
-    deliver(severityOf(diagnostic.severity), diagnostic.place, diagnostic.message);
+    deliver(severityOf(diagnostic.severity), diagnostic.place, diagnostic.message, diagnostic.code);
     // A note without a place of its own is about the diagnostic's place, and
-    // gets it, so that every message says where it is.
+    // gets it, so that every message says where it is; it carries the code
+    // of the diagnostic it belongs to.
     for (const DiagnosticNote& note : diagnostic.notes) {
         const SourcePlace& place = note.place;
-        deliver(MessageSeverity::Note, place.empty() ? diagnostic.place : place, note.message);
+        deliver(MessageSeverity::Note, place.empty() ? diagnostic.place : place, note.message, diagnostic.code);
     }
 }
 
-void MessageSink::deliver(MessageSeverity severity, const SourcePlace& place, const std::string& text) {
+void MessageSink::deliver(MessageSeverity severity, const SourcePlace& place, const std::string& text,
+                          const char* code) {
     CompileMessage message;
     message.severity = severity;
     message.file = place.file;
@@ -46,12 +48,12 @@ void MessageSink::deliver(MessageSeverity severity, const SourcePlace& place, co
     message.column = place.column;
     message.offset = place.offset;
     message.text = text;
+    if (code) message.code = code;
     if (onMessage_) onMessage_(message);
     if (kept_) kept_->push_back(std::move(message));
 }
 
 CompileResult CompileRun::run(const char* text, std::size_t length, CompileOptions options,
-                              std::FILE* lines,
                               const std::function<void(const CompileMessage&)>& onMessage,
                               bool keepMessages) {
     CompileResult result;
@@ -64,8 +66,9 @@ CompileResult CompileRun::run(const char* text, std::size_t length, CompileOptio
         tuning.minBytes = 0;
         tuning.rangeBytes = options.rangeBytes;
     }
-    if (parallel::wantsThreads(text, length, threads, tuning)) {
-        parallel::ParallelResult run = parallel::compile(text, length, options, lines, threads, tuning);
+    // A parse listener hears the text in its order: one thread reads it.
+    if (!options.listener && parallel::wantsThreads(text, length, threads, tuning)) {
+        parallel::ParallelResult run = parallel::compile(text, length, options, threads, tuning);
         if (!run.declined) {
             result.ok_ = run.ok;
             if (run.ok) result.block_ = ChunkBlock(run.block, run.length);
@@ -75,7 +78,6 @@ CompileResult CompileRun::run(const char* text, std::size_t length, CompileOptio
     }
 
     auto context = std::make_unique<CompilerContext>(std::move(options));
-    context->setLines(lines);
     const std::uint8_t* start = nullptr;
     std::uint32_t size = 0;
     result.ok_ = context->compile(text, length, &start, &size) != 0;
@@ -101,8 +103,8 @@ CompileOptions CompileRun::optionsFor(const CompileSettings& settings) {
 CompileResult compile(std::string_view text, const CompileSettings& settings) {
     // The compiler reads up to a NUL behind the text.
     const std::string source(text);
-    return CompileRun::run(source.c_str(), source.size(), CompileRun::optionsFor(settings), nullptr,
-                           settings.onMessage, true);
+    return CompileRun::run(source.c_str(), source.size(), CompileRun::optionsFor(settings), settings.onMessage,
+                           true);
 }
 
 }  // namespace vst

@@ -26,7 +26,7 @@ public:
     void report(const Diagnostic& diagnostic) override;
 
 private:
-    void deliver(MessageSeverity severity, const SourcePlace& place, const std::string& text);
+    void deliver(MessageSeverity severity, const SourcePlace& place, const std::string& text, const char* code);
 
     DiagnosticSink* next_;
     const std::function<void(const CompileMessage&)>& onMessage_;
@@ -39,12 +39,11 @@ public:
     static CompileOptions optionsFor(const CompileSettings& settings);
     // The vocabulary's layers as they stand now, for a compilation.
     static const VocabularyLayer* layerOf(const Vocabulary& vocabulary);
-    // Compiles the `length` bytes at `text`, behind which stands a NUL. The
-    // "error:at line:" lines go to `lines` (none: nowhere); each diagnostic
+    // Compiles the `length` bytes at `text`, behind which stands a NUL. Each
+    // diagnostic (with its standard-output line, which nothing here prints)
     // goes to options.sink and, as messages, to `onMessage` and, when
     // `keepMessages`, into the result.
     static CompileResult run(const char* text, std::size_t length, CompileOptions options,
-                             std::FILE* lines,
                              const std::function<void(const CompileMessage&)>& onMessage = {},
                              bool keepMessages = false);
 };

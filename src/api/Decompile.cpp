@@ -1,4 +1,4 @@
-// The library's decompile: the decompiler with nothing printed, its failure
+// The library's decompile: the decompiler (which never prints), its failure
 // and the messages of a vocabulary that did not load handed back in the
 // result. See vst_c/Decompile.h.
 #include "vst_c/Decompile.h"
@@ -20,7 +20,6 @@ DecompileResult decompile(const void* data, std::size_t size, const DecompileSet
     decompiler.options.salvage = settings.salvage;
     decompiler.options.compile.sourceName = settings.sourceName;
     decompiler.options.compile.searchDirs = settings.searchDirs;
-    decompiler.options.lines = nullptr;
     if (!decompiler.loadVocabulary()) {
         // The head of the text is what loads the modules: its compilation
         // says what went wrong, as it would when the text is compiled.

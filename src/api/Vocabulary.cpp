@@ -155,7 +155,7 @@ CompileResult compile(std::string_view text, const Vocabulary& vocabulary, const
     const std::string source(text);
     CompileOptions options = CompileRun::optionsFor(settings);
     options.vocabulary = CompileRun::layerOf(vocabulary);
-    return CompileRun::run(source.c_str(), source.size(), std::move(options), nullptr, settings.onMessage, true);
+    return CompileRun::run(source.c_str(), source.size(), std::move(options), settings.onMessage, true);
 }
 
 }  // namespace vst

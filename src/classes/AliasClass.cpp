@@ -18,13 +18,13 @@ public:
         : outer_(outer), alias_(alias), handler_(handler) {}
 
     bool warningsWanted() const override { return outer_.warningsWanted(); }
-    bool warn(const char* at, const char* end, std::string message) override {
+    bool warn(const char* code, const char* at, const char* end, std::string message) override {
         message += ", in '";
         message += alias_.name();
         message += "' (an alias of ";
         message += handler_.name();
         message += ')';
-        return outer_.warn(at, end, std::move(message));
+        return outer_.warn(code, at, end, std::move(message));
     }
     void refuse(const char* at, std::string message) override { outer_.refuse(at, std::move(message)); }
 

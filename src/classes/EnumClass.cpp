@@ -48,7 +48,7 @@ int EnumClass::parse(SourceCursor& cursor, IWriteStream& stream) {
         }
         const bool meant = named && lowBytes(static_cast<std::uint32_t>(named->index)) ==
                                         lowBytes(static_cast<std::uint32_t>(match->index));
-        if (!meant && !warnValue(cursor, cursor.pos, end, [&] {
+        if (!meant && !warnValue(cursor, "VST-W0009", cursor.pos, end, [&] {
                 const std::string quoted = quoteText(token.data(), token.data() + token.size());
                 if (named)
                     return quoted + " is taken as '" + match->name + "' (" + std::to_string(match->index) +

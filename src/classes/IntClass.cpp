@@ -132,7 +132,7 @@ bool IntClass::parseDecimal(SourceCursor& cursor, std::uint64_t& value, const ch
     end = p;
 
     if (p == digits)
-        return warnValue(cursor, text, p, [&] {
+        return warnValue(cursor, "VST-W0001", text, p, [&] {
             return (p == text ? std::string("empty value") : valueText(text, p) + " has no digits") +
                    " for class '" + name() + "', read as 0";
         });
@@ -144,7 +144,7 @@ bool IntClass::parseDecimal(SourceCursor& cursor, std::uint64_t& value, const ch
         fits = (minus && accumulator == 0) ||
                (!minus && (bits == 64 || accumulator < (std::uint64_t{1} << bits)));
     if (fits) return true;
-    return warnValue(cursor, text, p, [&] {
+    return warnValue(cursor, "VST-W0002", text, p, [&] {
         return valueText(text, p) + " does not fit in " + name() + " (" + rangeText() +
                "), written as " + writtenText(value, false);
     });
@@ -193,17 +193,17 @@ bool IntClass::parseHex(SourceCursor& cursor, const char* digits, bool minus, st
     end = p;
 
     if (p == digits)
-        return warnValue(cursor, text, p, [&] {
+        return warnValue(cursor, "VST-W0001", text, p, [&] {
             return valueText(text, p) + " has no digits for class '" + name() + "', read as 0";
         });
     // Only unsigned classes get here with a minus sign.
     if (minus && accumulator != 0)
-        return warnValue(cursor, text, p, [&] {
+        return warnValue(cursor, "VST-W0003", text, p, [&] {
             return valueText(text, p) + " is written as " + writtenText(value, true) + " by class '" + name() +
                    "': an unsigned class ignores the minus sign of a hexadecimal value";
         });
     if (!overflow && (isSigned || !beyondWidth)) return true;
-    return warnValue(cursor, text, p, [&] {
+    return warnValue(cursor, "VST-W0004", text, p, [&] {
         return valueText(text, p) + " has more hexadecimal digits than " + name() + " holds (" +
                std::to_string(2 * size) + "), written as " + writtenText(value, true);
     });

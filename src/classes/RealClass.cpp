@@ -322,12 +322,12 @@ int RealClass::parse(SourceCursor& cursor, IWriteStream& stream) {
     const bool infinite = isDouble ? std::isinf(value) : std::isinf(single);
     const auto quoted = [&] { return quoteText(begin, end); };
     if (used == begin) {
-        if (!warnValue(cursor, begin, end, [&] {
+        if (!warnValue(cursor, "VST-W0005", begin, end, [&] {
                 return quoted() + " holds no number for class '" + name() + "', read as 0";
             }))
             return 0;
     } else if (used != end) {
-        if (!warnValue(cursor, begin, end, [&] {
+        if (!warnValue(cursor, "VST-W0006", begin, end, [&] {
                 const bool cut = static_cast<std::size_t>(used - begin) > kQuotedTokenLength;
                 return quoted() + " is read as " +
                        std::string(begin, cut ? quotedCut(begin) : used) + (cut ? "..." : "") +
@@ -336,14 +336,14 @@ int RealClass::parse(SourceCursor& cursor, IWriteStream& stream) {
             }))
             return 0;
     }
-    if (infinite && !warnValue(cursor, begin, end, [&] {
+    if (infinite && !warnValue(cursor, "VST-W0007", begin, end, [&] {
             return quoted() + " is too large for " + name() + ", written as " +
                    (value < 0 ? "-" : "") + "infinity";
         }))
         return 0;
     // A number that is not zero as written, but too close to it for the class.
     const bool zero = isDouble ? value == 0.0 : single == 0.0f;
-    if (zero && nonZeroDigits(begin, used) && !warnValue(cursor, begin, end, [&] {
+    if (zero && nonZeroDigits(begin, used) && !warnValue(cursor, "VST-W0008", begin, end, [&] {
             return quoted() + " is too small for " + name() + ", written as " + (std::signbit(value) ? "-0" : "0");
         }))
         return 0;

@@ -38,10 +38,12 @@ const OptionSpec kOptionTable[] = {
          l.searchDirs.emplace_back(v);
          return v[0] != '\0';
      }},
-    {"--diagnostics", nullptr, "human|plain", "human|plain", nullptr,
-     "plain: print only the 'error:at line:' lines, nothing on standard error",
+    {"--diagnostics", nullptr, "FORMAT", "human|plain|json|sarif", nullptr,
+     "human (the default); plain: only the 'error:at line:' lines, nothing on standard error; json or sarif: "
+     "for programs",
      [](CommandLine& l, const char* v) {
          l.plainDiagnostics = is(v, "plain");
+         l.machineDiagnostics = is(v, "json") || is(v, "sarif") ? v : "";
          return true;
      }},
     {"--color", nullptr, "auto|always|never", "auto|always|never", nullptr,

@@ -23,6 +23,9 @@ struct ModeOption {
 struct CommandLine {
     std::vector<std::string> searchDirs;  // -I DIR, in order
     bool plainDiagnostics = false;         // --diagnostics=plain
+    // --diagnostics=json or sarif: standard error gets diagnostics for
+    // programs; empty: for people (or nothing, when plain).
+    std::string machineDiagnostics;
     ColorMode color = ColorMode::Auto;     // --color=auto|always|never
     bool strict = false;                   // --strict
     bool warnings = true;                  // -w turns them off

@@ -70,9 +70,26 @@ std::string moduleNameInText(const std::string& module, const std::string& desti
     return relative.generic_string();
 }
 
+namespace {
+
+// The stable code of a decompilation's failure.
+const char* failureCode(DecompileFailure::Fault fault) {
+    using Fault = DecompileFailure::Fault;
+    switch (fault) {
+        case Fault::SizeBelowSix: return "VST-E0201";
+        case Fault::PastTheFile: return "VST-E0202";
+        case Fault::PastTheParent: return "VST-E0203";
+        case Fault::NoNul: return "VST-E0204";
+        case Fault::NoRawClasses: return "VST-E0205";
+        case Fault::None: break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 int decompileSource(const CommandLine& line, const char* sourceName, const char* destination,
-                    const platform::FileBytes& source, DiagnosticSink* sink, std::FILE* lines,
-                    std::string& text) {
+                    const platform::FileBytes& source, DiagnosticSink* sink, std::string& text) {
     Decompiler decompiler;
     for (const std::string& module : line.syntaxModules)
         decompiler.options.modules.push_back(moduleNameInText(module, destination, line.searchDirs));
@@ -85,8 +102,7 @@ int decompileSource(const CommandLine& line, const char* sourceName, const char*
     decompiler.options.compile.warnings = line.warnings;
     SyntaxOptionSink named(sink, decompiler.options.compile.sourceName, line.syntaxModules);
     decompiler.options.compile.sink = sink ? &named : nullptr;
-    decompiler.options.lines = lines;
-    // The compiler has printed why a module did not load.
+    // The compiler has reported why a module did not load.
     if (!decompiler.loadVocabulary()) return ExitCompileFailed;
 
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(source.data.get());
@@ -101,48 +117,47 @@ int decompileSource(const CommandLine& line, const char* sourceName, const char*
                 diagnostic.place.file = sourceName;
                 diagnostic.place.offset = static_cast<std::int64_t>(kept.offset);
                 diagnostic.message = kept.message;
+                diagnostic.code = "VST-W0201";
                 sink->report(diagnostic);
             }
         }
         return ExitOk;
     }
+    if (!sink) return ExitCompileFailed;
 
     const DecompileFailure& failure = decompiler.failure();
-    std::fprintf(lines, "error:at offset:%llu:%s\n", static_cast<unsigned long long>(failure.offset),
-                 failure.message.c_str());
-    std::fflush(lines);
-    if (sink) {
-        Diagnostic diagnostic;
-        diagnostic.place.file = sourceName;
-        diagnostic.place.offset = static_cast<std::int64_t>(failure.offset);
-        diagnostic.message = failure.message;
-        // A size fault: what the header there says.
-        using Fault = DecompileFailure::Fault;
-        const bool sizeFault = failure.fault == Fault::SizeBelowSix || failure.fault == Fault::PastTheFile ||
-                               failure.fault == Fault::PastTheParent;
-        if (sizeFault && failure.offset + 6 <= source.size) {
-            const auto* header = reinterpret_cast<const std::uint8_t*>(source.data.get()) + failure.offset;
-            const std::uint32_t size = loadU32(header + 2);
-            char idText[8];
-            std::snprintf(idText, sizeof idText, "0x%04X", static_cast<unsigned>(loadU16(header)));
-            std::string what = std::string("the chunk there, id ") + idText + ", gives its size as " +
-                               std::to_string(size) + " bytes";
-            if (size < 6) what += ", less than its 6-byte header";
-            else if (failure.fault == Fault::PastTheFile)
-                what += "; the file holds " + std::to_string(source.size - failure.offset) + " bytes from there";
-            diagnostic.notes.push_back(DiagnosticNote{SourcePlace{}, what, std::string()});
-        }
-        // Bytes that a walk keeps raw need !raw and the classes it writes
-        // with; a module can take those names for something else.
-        const bool noRawClasses = failure.fault == Fault::NoRawClasses;
-        diagnostic.notes.push_back(DiagnosticNote{
-            SourcePlace{},
-            noRawClasses ? "a loaded module redefines '!raw' or a class that raw values are written with (raw, "
-                           "str, the integers); decompile without it"
-                         : "the file is not a chunk file, or it is damaged; --salvage keeps such bytes as raw values",
-            std::string()});
-        sink->report(diagnostic);
+    Diagnostic diagnostic;
+    diagnostic.place.file = sourceName;
+    diagnostic.place.offset = static_cast<std::int64_t>(failure.offset);
+    diagnostic.message = failure.message;
+    diagnostic.code = failureCode(failure.fault);
+    diagnostic.outputLine = "error:at offset:" + std::to_string(failure.offset) + ":" + failure.message;
+    // A size fault: what the header there says.
+    using Fault = DecompileFailure::Fault;
+    const bool sizeFault = failure.fault == Fault::SizeBelowSix || failure.fault == Fault::PastTheFile ||
+                           failure.fault == Fault::PastTheParent;
+    if (sizeFault && failure.offset + 6 <= source.size) {
+        const auto* header = reinterpret_cast<const std::uint8_t*>(source.data.get()) + failure.offset;
+        const std::uint32_t size = loadU32(header + 2);
+        char idText[8];
+        std::snprintf(idText, sizeof idText, "0x%04X", static_cast<unsigned>(loadU16(header)));
+        std::string what = std::string("the chunk there, id ") + idText + ", gives its size as " +
+                           std::to_string(size) + " bytes";
+        if (size < 6) what += ", less than its 6-byte header";
+        else if (failure.fault == Fault::PastTheFile)
+            what += "; the file holds " + std::to_string(source.size - failure.offset) + " bytes from there";
+        diagnostic.notes.push_back(DiagnosticNote{SourcePlace{}, what, std::string()});
     }
+    // Bytes that a walk keeps raw need !raw and the classes it writes
+    // with; a module can take those names for something else.
+    const bool noRawClasses = failure.fault == Fault::NoRawClasses;
+    diagnostic.notes.push_back(DiagnosticNote{
+        SourcePlace{},
+        noRawClasses ? "a loaded module redefines '!raw' or a class that raw values are written with (raw, "
+                       "str, the integers); decompile without it"
+                     : "the file is not a chunk file, or it is damaged; --salvage keeps such bytes as raw values",
+        std::string()});
+    sink->report(diagnostic);
     return ExitCompileFailed;
 }
 

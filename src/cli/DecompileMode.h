@@ -2,7 +2,6 @@
 // as a tree of its chunks.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,12 +11,6 @@
 
 namespace vst {
 
-// Decompiles the bytes of the source into `text`, with the modules and
-// options of the command line; `destination` is where the text will stand
-// (its directory is searched for modules as when the text is compiled).
-// Returns the exit code: 0, or 11 after the diagnostics have been printed
-// (to `lines` the "error:at offset:<n>:<message>" line for a damaged file
-// and the "error:at line:" line of a module that did not load).
 // The name by which the text's !loadsyntax names the --syntax module
 // `module`, so that the text compiles from its own folder: a module found
 // relative to the current directory is named by its path from the folder of
@@ -26,8 +19,13 @@ namespace vst {
 std::string moduleNameInText(const std::string& module, const std::string& destination,
                              const std::vector<std::string>& searchDirs);
 
+// Decompiles the bytes of the source into `text`, with the modules and
+// options of the command line; `destination` is where the text will stand
+// (its directory is searched for modules as when the text is compiled).
+// Returns the exit code: 0, or 11 after the diagnostics have gone to the
+// sink, each failure with its line for scripts ("error:at offset:<n>:..."
+// for a damaged file, "error:at line:..." for a module that did not load).
 int decompileSource(const CommandLine& line, const char* sourceName, const char* destination,
-                    const platform::FileBytes& source, DiagnosticSink* sink, std::FILE* lines,
-                    std::string& text);
+                    const platform::FileBytes& source, DiagnosticSink* sink, std::string& text);
 
 }  // namespace vst

@@ -19,10 +19,10 @@ struct SeverityLook {
 SeverityLook lookOf(Severity severity) {
     switch (severity) {
         case Severity::Error: break;
-        case Severity::Warning: return {"warning", "\033[1;35m"};
-        case Severity::Note: return {"note", "\033[1;36m"};
+        case Severity::Warning: return {severityWord(severity), "\033[1;35m"};
+        case Severity::Note: return {severityWord(severity), "\033[1;36m"};
     }
-    return {"error", "\033[1;31m"};
+    return {severityWord(Severity::Error), "\033[1;31m"};
 }
 
 // "FILE:LINE:COLUMN: ", "FILE: byte N: ", "FILE: " or "vst_c: ".

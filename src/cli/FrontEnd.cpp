@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@
 #include "cli/BundledVocabulary.h"
 #include "cli/CommandLine.h"
 #include "cli/DecompileMode.h"
+#include "cli/DiagnosticChannel.h"
 #include "cli/DiagnosticRenderer.h"
+#include "cli/MachineDiagnostics.h"
 #include "cli/OutputFile.h"
 #include "compiler/CompilerContext.h"
 #include "parallel/ParallelCompile.h"
@@ -62,21 +65,23 @@ public:
         std::fflush(lines_);
     }
 
-    void error(const std::string& message, const std::string& file = std::string(),
+    // `code` is the diagnostic's stable code (text/DiagnosticCodes.h).
+    void error(const char* code, const std::string& message, const std::string& file = std::string(),
                const std::string& note = std::string()) const {
-        report(Severity::Error, message, file, note);
+        report(Severity::Error, code, message, file, note);
     }
-    void warning(const std::string& message, const std::string& file = std::string(),
+    void warning(const char* code, const std::string& message, const std::string& file = std::string(),
                  const std::string& note = std::string()) const {
-        report(Severity::Warning, message, file, note);
+        report(Severity::Warning, code, message, file, note);
     }
 
 private:
-    void report(Severity severity, const std::string& message, const std::string& file,
+    void report(Severity severity, const char* code, const std::string& message, const std::string& file,
                 const std::string& note) const {
         if (!sink_) return;
         Diagnostic d;
         d.severity = severity;
+        d.code = code;
         d.place.file = file;
         d.message = message;
         if (!note.empty()) d.notes.push_back(DiagnosticNote{SourcePlace{}, note, std::string()});
@@ -97,7 +102,7 @@ void warnOtherModeOptions(const CommandLine& line, char mode, const FrontEndRepo
         if (std::strchr(option.modes, mode)) continue;
         std::string owners;
         for (const char* m = option.modes; *m; ++m) owners += (owners.empty() ? "" : " or ") + modeDoing(*m);
-        reports.warning(std::string("option '") + option.name + "' applies only to " + owners + "; it is ignored");
+        reports.warning("VST-W0301", std::string("option '") + option.name + "' applies only to " + owners + "; it is ignored");
     }
 }
 
@@ -109,7 +114,7 @@ void warnMissingSearchDirs(const CommandLine& line, const FrontEndReports& repor
     for (const std::string& dir : line.searchDirs) {
         if (platform::isDirectory(dir.c_str())) continue;
         const bool missing = platform::pathKind(dir.c_str()) == platform::PathKind::Missing;
-        reports.warning(std::string("-I ") + dir + ": " + (missing ? "there is no such directory" : "it is not a directory") +
+        reports.warning("VST-W0302", std::string("-I ") + dir + ": " + (missing ? "there is no such directory" : "it is not a directory") +
                         "; no module is looked for there");
     }
 }
@@ -117,7 +122,7 @@ void warnMissingSearchDirs(const CommandLine& line, const FrontEndReports& repor
 int showBanner(const FrontEndReports& reports) {
     reports.line(kBanner);
     reports.line(" run with /? key for help");
-    reports.error("no mode and no files given, as in 'vst_c c source.vst dest.cvsb'", std::string(),
+    reports.error("VST-E0301", "no mode and no files given, as in 'vst_c c source.vst dest.cvsb'", std::string(),
                   "run vst_c --help for the usage and the options");
     return ExitUsage;
 }
@@ -140,7 +145,7 @@ int showWrongCount(const CommandLine& line, const FrontEndReports& reports) {
                                  : std::string("'") + line.lateOptions.front() +
                                        "' stands after the file names, where it is one more file name; "
                                        "options stand before the file names";
-    reports.error("expected a mode and two files, as in 'vst_c c source.vst dest.cvsb', but got " +
+    reports.error("VST-E0301", "expected a mode and two files, as in 'vst_c c source.vst dest.cvsb', but got " +
                       std::to_string(count) + " argument" + (count == 1 ? "" : "s"),
                   std::string(), note);
     return ExitUsage;
@@ -148,13 +153,14 @@ int showWrongCount(const CommandLine& line, const FrontEndReports& reports) {
 
 // A usage error that is not about the number of arguments: the usage
 // follows, and the run fails.
-int showWrongParameters(const FrontEndReports& reports, const std::string& why,
+int showWrongParameters(const FrontEndReports& reports, const char* code, const std::string& why,
                         const std::string& note = std::string()) {
     reports.line("wrong parameters");
     showUsage(reports);
     if (!reports.sink()) return ExitUsage;
     Diagnostic d;
     d.message = why;
+    d.code = code;
     if (!note.empty()) d.notes.push_back(DiagnosticNote{SourcePlace{}, note, std::string()});
     d.notes.push_back(DiagnosticNote{SourcePlace{}, kOptionsHint, std::string()});
     reports.sink()->report(d);
@@ -209,12 +215,12 @@ bool readSource(const char* sourcePath, platform::FileBytes& source, const Front
                                          : platform::readWholeFile(sourcePath, source)) {
         case platform::ReadStatus::CannotOpen:
             reports.bare("source file not found ");
-            reports.error(std::string("cannot open the source file") + whyNotOpened(sourcePath), sourcePath);
+            reports.error("VST-E0304", std::string("cannot open the source file") + whyNotOpened(sourcePath), sourcePath);
             exitCode = ExitSourceNotFound;
             return false;
         case platform::ReadStatus::CannotRead:
             reports.bare("cant read source file ");
-            reports.error("cannot read the source file (is it a regular file smaller than 4 GiB?)", sourcePath,
+            reports.error("VST-E0305", "cannot read the source file (is it a regular file smaller than 4 GiB?)", sourcePath,
                           !isStandardStream(sourcePath) && platform::pathKind(sourcePath) == platform::PathKind::Other
                               ? "it is not a regular file: to read a pipe or a device, give '-' as "
                                 "the source and redirect standard input"
@@ -234,7 +240,7 @@ bool destinationIsSource(const char* sourcePath, const char* destinationPath, co
         platform::fileIdentity(sourcePath) != platform::fileIdentity(destinationPath))
         return false;
     reports.bare("cant open dest file ");
-    reports.error(std::string("the destination '") + destinationPath +
+    reports.error("VST-E0306", std::string("the destination '") + destinationPath +
                       "' is the source file; it is not overwritten",
                   destinationPath, order);
     return true;
@@ -254,7 +260,7 @@ bool destinationIsChunkFile(const char* destinationPath, const FrontEndReports& 
     const std::uint32_t chunkSize = loadU32(header + 2);
     if (chunkSize < 6 || chunkSize > size) return false;
     reports.bare("cant open dest file ");
-    reports.error(std::string("the destination '") + destinationPath +
+    reports.error("VST-E0312", std::string("the destination '") + destinationPath +
                       "' is a chunk file; it is not overwritten with text",
                   destinationPath, "the order is: vst_c d source.cvsb dest.vst");
     return true;
@@ -287,21 +293,21 @@ int writeOutput(const char* destinationPath, const std::uint8_t* start, std::uin
                      : writeOutputFile(destinationPath, start, length)) {
         case WriteResult::CannotOpen:
             reports.bare("cant open dest file ");
-            reports.error("cannot create the destination file", destinationPath);
+            reports.error("VST-E0308", "cannot create the destination file", destinationPath);
             return ExitDestinationFailed;
         case WriteResult::CannotWrite:
             reports.bare("cant write dest file ");
-            reports.error("cannot write the destination file; it keeps its old contents",
+            reports.error("VST-E0309", "cannot write the destination file; it keeps its old contents",
                           destinationPath);
             return ExitDestinationFailed;
         case WriteResult::CannotWriteNew:
             reports.bare("cant write dest file ");
-            reports.error("cannot write the destination file; none is created", destinationPath);
+            reports.error("VST-E0309", "cannot write the destination file; none is created", destinationPath);
             return ExitDestinationFailed;
         case WriteResult::CannotWriteInPlace:
             reports.bare("cant write dest file ");
-            if (standard) reports.error("cannot write standard output", "<stdout>");
-            else reports.error("cannot write the destination file", destinationPath);
+            if (standard) reports.error("VST-E0309", "cannot write standard output", "<stdout>");
+            else reports.error("VST-E0309", "cannot write the destination file", destinationPath);
             return ExitDestinationFailed;
         case WriteResult::Ok:
             break;
@@ -320,7 +326,7 @@ int compileFile(const CommandLine& line, const char* sourcePath, const char* des
     const bool depfileIsFile = !line.depfile.empty() && !isStandardStream(line.depfile.c_str());
     if (depfileIsFile && !isStandardStream(sourcePath) &&
         platform::fileIdentity(sourcePath) == platform::fileIdentity(line.depfile.c_str())) {
-        reports.error("the dependency file '" + line.depfile + "' is the source file; it is not overwritten",
+        reports.error("VST-E0307", "the dependency file '" + line.depfile + "' is the source file; it is not overwritten",
                       line.depfile);
         return ExitDestinationFailed;
     }
@@ -330,7 +336,8 @@ int compileFile(const CommandLine& line, const char* sourcePath, const char* des
     options.searchDirs = line.searchDirs;
     if (!isStandardStream(destinationPath)) options.destinationName = destinationPath;
     options.strict = line.strict;
-    options.warnings = line.warnings;
+    // Warnings are built only when standard error shows them.
+    options.warnings = line.warnings && !line.plainDiagnostics;
     options.sink = reports.sink();
     CompileResult result;
     {
@@ -343,9 +350,9 @@ int compileFile(const CommandLine& line, const char* sourcePath, const char* des
         // For tests: cut every text, into ranges of this many bytes.
         if (const char* rangeBytes = std::getenv("VST_C_RANGE_BYTES"))
             options.rangeBytes = static_cast<std::size_t>(std::strtoull(rangeBytes, nullptr, 10));
-        result = CompileRun::run(source.data.get(), source.size, std::move(options), reports.lines());
+        result = CompileRun::run(source.data.get(), source.size, std::move(options));
     }
-    // The compiler has printed its diagnostics when it fails.
+    // The compiler has reported its diagnostics when it fails.
     if (!result) return ExitCompileFailed;
     const int written = writeOutput(destinationPath, result.data(), result.size(), reports);
     if (written != ExitOk) return written;
@@ -353,15 +360,15 @@ int compileFile(const CommandLine& line, const char* sourcePath, const char* des
     if (depfileIsFile && !isStandardStream(destinationPath) &&
         platform::pathKind(destinationPath) == platform::PathKind::RegularFile &&
         platform::fileIdentity(destinationPath) == platform::fileIdentity(line.depfile.c_str())) {
-        reports.error("the dependency file '" + line.depfile + "' is the destination; it is not written",
+        reports.error("VST-E0307", "the dependency file '" + line.depfile + "' is the destination; it is not written",
                       line.depfile);
         return ExitDestinationFailed;
     }
     if (!line.depfile.empty() &&
         !writeDependencies(line.depfile, destinationPath,
                            isStandardStream(sourcePath) ? nullptr : sourcePath, result.loadedFiles())) {
-        if (depfileIsFile) reports.error("cannot write the dependency file", line.depfile);
-        else reports.error("cannot write the dependency rule to standard output", "<stdout>");
+        if (depfileIsFile) reports.error("VST-E0311", "cannot write the dependency file", line.depfile);
+        else reports.error("VST-E0311", "cannot write the dependency rule to standard output", "<stdout>");
         return ExitDestinationFailed;
     }
     return ExitOk;
@@ -376,11 +383,11 @@ int decompileFile(const CommandLine& line, const char* sourcePath, const char* d
         return ExitDestinationFailed;
     std::string text;
     if (destinationIsChunkFile(destinationPath, reports)) return ExitDestinationFailed;
-    exitCode = decompileSource(line, sourcePath, destinationPath, source, reports.sink(), reports.lines(), text);
+    exitCode = decompileSource(line, sourcePath, destinationPath, source, reports.sink(), text);
     if (exitCode != ExitOk) return exitCode;
     if (text.size() > 0xFFFFFFFFu) {
         reports.bare("cant write dest file ");
-        reports.error("the text is too large for one file", destinationPath);
+        reports.error("VST-E0310", "the text is too large for one file", destinationPath);
         return ExitDestinationFailed;
     }
     return writeOutput(destinationPath, reinterpret_cast<const std::uint8_t*>(text.data()),
@@ -395,14 +402,29 @@ int runFrontEnd(int argc, char** argv) {
     const bool parsed = count > 0 && parseCommandLine(argc, argv, line);
     const bool colour = wantColour(line.color, platform::isTerminal(stderr), std::getenv("NO_COLOR")) &&
                         platform::enableColourEscapes(stderr);
-    DiagnosticRenderer renderer(stderr, colour);
-    if (count == 0) return showBanner(FrontEndReports(&renderer, stdout));
+    // Standard error gets the diagnostics in the chosen form (the SARIF log
+    // when the run ends).
+    DiagnosticRenderer human(stderr, colour);
+    JsonLinesRenderer json(stderr);
+    std::optional<SarifRenderer> sarif;
+    if (line.machineDiagnostics == "sarif") sarif.emplace(stderr, VST_VERSION);
+    DiagnosticSink* renderer = line.plainDiagnostics                ? nullptr
+                               : sarif                              ? static_cast<DiagnosticSink*>(&*sarif)
+                               : line.machineDiagnostics == "json" ? static_cast<DiagnosticSink*>(&json)
+                                                                    : &human;
+    if (count == 0) {
+        DiagnosticChannel channel(stdout, renderer);
+        return showBanner(FrontEndReports(&channel, stdout));
+    }
 
     const std::vector<const char*>& words = line.words;
     // With standard output as the destination, it carries the output alone.
-    const bool outputOnStdout = words.size() == 3 && isStandardStream(words[2]);
-    const FrontEndReports reports(line.plainDiagnostics ? nullptr : &renderer, outputOnStdout ? stderr : stdout);
-    if (!parsed) return showWrongParameters(reports, line.error, line.errorNote);
+    // The channel writes each diagnostic's line for scripts where the front
+    // end's own lines go.
+    std::FILE* lines = words.size() == 3 && isStandardStream(words[2]) ? stderr : stdout;
+    DiagnosticChannel channel(lines, renderer);
+    const FrontEndReports reports(&channel, lines);
+    if (!parsed) return showWrongParameters(reports, "VST-E0302", line.error, line.errorNote);
     if (line.help) return showHelp();
     if (line.version) {
         reports.line("vst_c " VST_VERSION);
@@ -417,14 +439,14 @@ int runFrontEnd(int argc, char** argv) {
         std::string why = std::string("unknown mode '") + words[0] + "': the mode is " + modeList();
         // d needs its letter or its word: "diff a b" must not decompile a over b.
         const std::string note = words[0][0] == 'd' ? "only 'd' and 'decompile' choose d" : "";
-        return showWrongParameters(reports, why, note);
+        return showWrongParameters(reports, "VST-E0303", why, note);
     }
     if (mode == 'c' && !line.depfile.empty() && isStandardStream(words[2])) {
         if (isStandardStream(line.depfile.c_str()))
-            return showWrongParameters(reports,
+            return showWrongParameters(reports, "VST-E0313",
                                        "option '--depfile -' and the destination '-' would both write standard output",
                                        "the rule names the destination as its target: give a destination file");
-        return showWrongParameters(reports, "option '--depfile' needs a destination file: the rule names it as its target",
+        return showWrongParameters(reports, "VST-E0313", "option '--depfile' needs a destination file: the rule names it as its target",
                                    "standard output ('-') is no file that a build tool could compare");
     }
     warnOtherModeOptions(line, mode, reports);

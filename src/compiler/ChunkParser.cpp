@@ -9,7 +9,9 @@
 // maxChunkDepth.
 //
 // Messages come from the table in Messages.h; their text is built only when
-// one is reported.
+// one is reported. A parse listener, when there is one, hears of each piece
+// read. The parser is compiled twice, for a compilation with a listener and
+// for one without, so that without one the events cost nothing at all.
 
 #include <algorithm>
 #include <cstring>
@@ -25,11 +27,24 @@
 #include "text/NearestName.h"
 #include "compiler/ParamIntro.h"
 #include "syntax/VocabularyCheck.h"
+#include "compiler/ParseListener.h"
 #include "vocabulary/ModuleChunks.h"
 
 namespace vst {
 
 namespace {
+
+// The listener of a parser that listens; none, known at compile time, for
+// one that does not.
+template <bool kListen>
+ParseListener* listenerOf(CompilerContext& context) {
+    return kListen ? context.options().listener : nullptr;
+}
+
+// The span [begin, end) of the context's text.
+TextSpan spanOf(CompilerContext& context, const char* begin, const char* end) {
+    return spanIn(context.parser().textOrigin, begin, end);
+}
 
 inline bool startsComment(const char* p) {
     // Each test stops at the NUL before the next character is read.
@@ -47,10 +62,12 @@ struct ElementRead {
 
 // params -> {ws param}, one per parameter of `def`, in its order; the chunk
 // is already open.
+template <bool kListen>
 int readParams(CompilerContext& context, SourceCursor& cursor, const ChunkDef& def,
                const char*& lastValue) {
     lastValue = nullptr;
     for (const ChunkParam* param = def.firstParam(); param; param = param->next.get()) {
+        const char* intro = cursor.pos;
         if (!readParamIntro(context, cursor, def, *param, lastValue)) return ParseError;
         lastValue = cursor.pos;
         context.clearRefusal();
@@ -60,6 +77,7 @@ int readParams(CompilerContext& context, SourceCursor& cursor, const ChunkDef& d
                                 param->valueClass ? param->valueClass->name() : "?"});
             return ParseError;
         }
+        if (listenerOf<kListen>(context)) listenParam(context, intro, *param, lastValue, cursor.pos);
     }
     return ChunkDone;
 }
@@ -72,17 +90,17 @@ void reportUnknownChunk(CompilerContext& context, const char* name, std::uint32_
     }
     NearestNames nearest(std::string_view(name, length));
     context.vocabulary().forEachDefinition([&](const ChunkDef& def) { nearest.consider(def.name); });
-    std::string suggestion = nearest.question();
+    Note suggestion = nearestNameNote(nearest, name, length);
     // The names that vocab/module.vst gives: used before it is loaded, most
     // likely because it is not.
     for (std::uint16_t id = kModuleEnum; id <= kLastModuleChunk; ++id)
         if (const char* bundled = moduleChunkName(id); sameName(bundled, std::strlen(bundled), name, length))
-            suggestion = std::string("'") + bundled +
-                         "' is a name of the bundled vocabulary: load it first, as in <!loadsyntax "
-                         "file=module.cvsb/> with -I naming the directory that holds it (vocab in the "
-                         "build directory)";
+            suggestion = Note{nullptr, std::string("'") + bundled +
+                                           "' is a name of the bundled vocabulary: load it first, as in "
+                                           "<!loadsyntax file=module.cvsb/> with -I naming the directory that "
+                                           "holds it (vocab in the build directory)"};
     reportAt(context, name[0] == '!' ? Msg::UnknownDirective : Msg::UnknownChunk, name,
-             {shownName(name, length)}, {{nullptr, suggestion}});
+             {shownName(name, length)}, {std::move(suggestion)});
 }
 
 const ChunkParam* lastParam(const ChunkDef& def) {
@@ -92,6 +110,7 @@ const ChunkParam* lastParam(const ChunkDef& def) {
 }
 
 // chunkend -> '/' ws '>' | '>'    (after the parameters)
+template <bool kListen>
 int readChunkEnd(CompilerContext& context, SourceCursor& cursor, const ChunkDef& def,
                  ElementRead& element) {
     const char* valueEnd = cursor.pos;
@@ -100,15 +119,22 @@ int readChunkEnd(CompilerContext& context, SourceCursor& cursor, const ChunkDef&
         const char* slash = cursor.pos - 1;
         cursor.skipWhitespace();
         if (!checkNext(context, cursor, '>', Msg::SlashNotTerminated, {def.name}, [&] {
-                return std::vector<Note>{
-                    {nullptr, slash == valueEnd ? quoteHintFor(lastParam(def), element.lastValue, valueEnd) : ""}};
+                return std::vector<Note>{slash == valueEnd
+                                             ? quoteNoteFor(lastParam(def), element.lastValue, valueEnd)
+                                             : Note{nullptr, ""}};
             }))
             return ParseError;
         context.output().endChunk();
+        if (ParseListener* listener = listenerOf<kListen>(context)) {
+            listener->headEnded(spanOf(context, slash, cursor.pos), true);
+            listener->elementClosed(spanOf(context, element.start, cursor.pos), def);
+        }
         return ChunkDone;
     }
     if (cursor.testNext('>')) {
         element.opened = true;
+        if (ParseListener* listener = listenerOf<kListen>(context))
+            listener->headEnded(spanOf(context, cursor.pos - 1, cursor.pos), false);
         return ChunkDone;
     }
     std::uint32_t count = 0;
@@ -129,7 +155,7 @@ int readChunkEnd(CompilerContext& context, SourceCursor& cursor, const ChunkDef&
                          : std::to_string(count) + (count == 1 ? " parameter" : " parameters"),
               describeFound(cursor.pos)},
              {{nullptr, again},
-              {nullptr, *after == '=' ? "" : quoteHintFor(lastParam(def), element.lastValue, valueEnd)},
+              *after == '=' ? Note{nullptr, ""} : quoteNoteFor(lastParam(def), element.lastValue, valueEnd),
               // The next element began where this one's head should end.
               {element.start, cursor.peek() == '<'
                                   ? "the element begins here; a '/>' or '>' is missing before the next '<'"
@@ -145,6 +171,7 @@ int readChunkEnd(CompilerContext& context, SourceCursor& cursor, const ChunkDef&
 // Reads one element up to the end of its head: a whole chunk without
 // children, a comment, a closing tag, a directive, or the head of a chunk
 // with children, which is left open (element.opened is then true).
+template <bool kListen>
 int readElement(CompilerContext& context, SourceCursor& cursor, ElementRead& element) {
     element = ElementRead();
     cursor.skipWhitespace();
@@ -185,6 +212,9 @@ int readElement(CompilerContext& context, SourceCursor& cursor, ElementRead& ele
         element.length = cursor.scanName();
         cursor.skipWhitespace();
         if (!checkNext(context, cursor, '>', Msg::CloseTagEndExpected)) return ParseError;
+        if (ParseListener* listener = listenerOf<kListen>(context))
+            listener->closingTag(spanOf(context, element.start, cursor.pos),
+                                 spanOf(context, element.name, element.name + element.length));
         return CloseTag;
     }
 
@@ -194,6 +224,9 @@ int readElement(CompilerContext& context, SourceCursor& cursor, ElementRead& ele
             reportAt(context, Msg::CommentNotTerminated, element.start, {});
             return ParseError;
         }
+        if (ParseListener* listener = listenerOf<kListen>(context))
+            listener->comment(spanOf(context, element.start, end + 1),
+                              std::string_view(cursor.pos + 3, static_cast<std::size_t>(end - (cursor.pos + 3))));
         cursor.pos = end + 1;
         return ChunkDone;
     }
@@ -209,20 +242,25 @@ int readElement(CompilerContext& context, SourceCursor& cursor, ElementRead& ele
     }
     element.length = static_cast<std::uint32_t>(def->name.size());
     cursor.pos += element.length;
+    ParseListener* listener = listenerOf<kListen>(context);
+    if (listener)
+        listener->elementOpened(spanOf(context, element.start, cursor.pos), spanOf(context, element.name, cursor.pos),
+                                *def);
     if (element.name[0] == '!') {
         const int result = def->handleDirective(cursor, context);
         // A directive reads its parameters; a name that only a module gave
         // reads nothing (the default handler).
         if (result == ChunkDone && cursor.pos == element.name + element.length)
             context.parser().lastBangChunk = {element.name, element.length, cursor.pos};
+        if (listener && result == ChunkDone) listener->elementClosed(spanOf(context, element.start, cursor.pos), *def);
         return result;
     }
 
     if (isModuleChunkId(def->id))
         context.parser().moduleChunks.push_back({context.outputOffset(), element.start});
     context.output().beginChunk(def->id);
-    if (readParams(context, cursor, *def, element.lastValue) == ParseError) return ParseError;
-    return readChunkEnd(context, cursor, *def, element);
+    if (readParams<kListen>(context, cursor, *def, element.lastValue) == ParseError) return ParseError;
+    return readChunkEnd<kListen>(context, cursor, *def, element);
 }
 
 // The text ended among the children of the open chunks. The chunk most
@@ -246,21 +284,28 @@ void reportUnclosed(CompilerContext& context, const char* end) {
               {end, "the text ends here"}});
 }
 
-}  // namespace
-
-int CompilerContext::parseChunk(SourceCursor& source) {
-    parse_.openChunks.clear();
-    return parseElements(source, nullptr);
+// Tells the listener that `chunk` ended at `end`, behind its closing tag.
+// The chunk's '<' and definition are found again from its name, so that an
+// open chunk's record holds nothing for listeners.
+void listenClosed(CompilerContext& context, const OpenChunk& chunk, const char* end) {
+    const char* start = chunk.name;
+    while (start > context.parser().textStart && *start != '<') --start;
+    if (const ChunkDef* def = context.vocabulary().lookupAt(chunk.name))
+        context.options().listener->elementClosed(spanOf(context, start, end), *def);
 }
 
-int CompilerContext::parseElements(SourceCursor& source, const char* stop) {
+// What CompilerContext::parseElements reads (see there), for a compilation
+// with a listener or without.
+template <bool kListen>
+int readElements(CompilerContext& context, SourceCursor& source, const char* stop) {
     // openChunks holds the chunks whose closing tag has not been read yet,
     // outermost first; those opened before this call stay open when it
     // stops.
-    std::vector<OpenChunk>& openChunks = parse_.openChunks;
-    const char*& mismatchedCloseTag = parse_.mismatchedCloseTag;
-    const std::size_t maxChunkDepth = parse_.maxChunkDepth;
-    bool& topLevelBegun = parse_.topLevelBegun;
+    ParseState& parse = context.parser();
+    std::vector<OpenChunk>& openChunks = parse.openChunks;
+    const char*& mismatchedCloseTag = parse.mismatchedCloseTag;
+    const std::size_t maxChunkDepth = parse.maxChunkDepth;
+    bool& topLevelBegun = parse.topLevelBegun;
     if (openChunks.empty()) mismatchedCloseTag = nullptr;
     topLevelBegun = false;
     for (;;) {
@@ -270,24 +315,29 @@ int CompilerContext::parseElements(SourceCursor& source, const char* stop) {
             if (next >= stop) return *next ? ChunkDone : EndOfText;
         }
         ElementRead element;
-        const int result = readElement(*this, source, element);
+        const int result = readElement<kListen>(context, source, element);
         if (result == ParseError) return ParseError;
         if (result == ChunkDone && element.name && element.name[0] == '!' &&
             sameName("!loadsyntax", 11, element.name, element.length))
-            parse_.loadsRead.push_back(element.start);
+            parse.loadsRead.push_back(element.start);
         if (element.opened) {
             if (openChunks.size() >= maxChunkDepth) {
-                reportAt(*this, Msg::NestedTooDeeply, element.start, {std::to_string(maxChunkDepth)});
+                reportAt(context, Msg::NestedTooDeeply, element.start, {std::to_string(maxChunkDepth)});
                 return ParseError;
             }
             openChunks.push_back(OpenChunk{element.name, element.length, source.pos - 1});
             continue;
         }
         if (openChunks.empty()) {
-            if (result == CloseTag)
-                report(diagnosticAt(Severity::Error, element.start,
-                                    formatMessage(messageText(Msg::CloseTagWithoutChunk).human,
-                                                  {"'</" + shownName(element.name, element.length) + ">'"})));
+            if (result == CloseTag) {
+                Diagnostic d = context.diagnosticAt(
+                    Severity::Error, element.start,
+                    formatMessage(messageText(Msg::CloseTagWithoutChunk).human,
+                                  {"'</" + shownName(element.name, element.length) + ">'"}),
+                    source.pos);
+                d.code = messageText(Msg::CloseTagWithoutChunk).code;
+                context.report(std::move(d));
+            }
             if (!stop || result != ChunkDone) return result;  // the element itself, read completely
             // The next top-level element begins afresh.
             mismatchedCloseTag = nullptr;
@@ -296,7 +346,7 @@ int CompilerContext::parseElements(SourceCursor& source, const char* stop) {
         }
         // A child of the innermost open chunk.
         if (result == EndOfText) {
-            reportUnclosed(*this, source.pos);
+            reportUnclosed(context, source.pos);
             return ParseError;
         }
         if (result == CloseTag) {
@@ -304,9 +354,10 @@ int CompilerContext::parseElements(SourceCursor& source, const char* stop) {
             if (!mismatchedCloseTag && element.length > 0 &&
                 !sameName(chunk.name, chunk.length, element.name, element.length)) {
                 mismatchedCloseTag = element.start;
-                parse_.mismatchedChunk = chunk;
+                parse.mismatchedChunk = chunk;
             }
-            output_->endChunk();
+            context.output().endChunk();
+            if (listenerOf<kListen>(context)) listenClosed(context, chunk, source.pos);
             openChunks.pop_back();
             if (openChunks.empty()) {
                 if (!stop) return ChunkDone;
@@ -316,6 +367,17 @@ int CompilerContext::parseElements(SourceCursor& source, const char* stop) {
         }
         // Anything else: the next child follows.
     }
+}
+
+}  // namespace
+
+int CompilerContext::parseChunk(SourceCursor& source) {
+    parse_.openChunks.clear();
+    return parseElements(source, nullptr);
+}
+
+int CompilerContext::parseElements(SourceCursor& source, const char* stop) {
+    return options_.listener ? readElements<true>(*this, source, stop) : readElements<false>(*this, source, stop);
 }
 
 }  // namespace vst

@@ -11,6 +11,7 @@
 namespace vst {
 
 class VocabularyLayer;
+class ParseListener;
 
 struct CompileOptions {
     // The source as it was named ("-" for standard input): it names the
@@ -29,7 +30,8 @@ struct CompileOptions {
     bool strict = false;
     // Warnings are reported (false: -w silences them).
     bool warnings = true;
-    // Where diagnostics go; none: only the standard-output lines are printed.
+    // Where diagnostics go, each with its standard-output line; none:
+    // nowhere (the compiler never prints).
     DiagnosticSink* sink = nullptr;
     // A vocabulary loaded beforehand that the compilation reads and never
     // changes (what the text loads goes into a layer of its own over it);
@@ -43,6 +45,8 @@ struct CompileOptions {
     // into, and no text too short to be cut (0: chosen from the text's size
     // and the threads, and short texts kept whole). For tests.
     std::size_t rangeBytes = 0;
+    // Who hears what the parser reads (ParseListener.h); none: nobody.
+    ParseListener* listener = nullptr;
 };
 
 }  // namespace vst

@@ -7,6 +7,7 @@
 #include "classes/ClassRegistry.h"
 #include "compiler/LoadSyntaxDirective.h"
 #include "compiler/Messages.h"
+#include "compiler/ParseListener.h"
 #include "compiler/RawDirective.h"
 #include "objects/TBWriteStream.h"
 #include "platform/Platform.h"
@@ -119,12 +120,14 @@ int CompilerContext::compile(const char* text, std::size_t length, const std::ui
     // A NUL byte would end the text early and drop the rest of it unread.
     const char* at = static_cast<const char*>(nul);
     parse_.textStart = text;
+    parse_.textOrigin = text;
     locatedAt_ = nullptr;
     parse_.cursor.pos = at;
     Diagnostic d = diagnosticAt(Severity::Error, at,
                                 formatMessage(messageText(Msg::NulByte).human,
                                               {std::to_string(at - text)}));
     d.sourceLine.clear();  // binary bytes make no line worth showing
+    d.code = messageText(Msg::NulByte).code;
     reportError(messageText(Msg::NulByte).line, std::move(d));
     return 0;
 }
@@ -133,6 +136,7 @@ bool CompilerContext::begin(const char* text, IWriteStream* stream) {
     // A context serves one compilation; a second call, or a missing text,
     // compiles nothing.
     if (!text || output_) return false;
+    parse_.textOrigin = text;
     // A UTF-8 byte order mark is no part of the text.
     if (std::strncmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3;
     parse_.textStart = text;
@@ -176,8 +180,9 @@ int CompilerContext::finishOutput(const std::uint8_t** outStart, std::uint32_t* 
         // Every chunk is closed here, so the stream refused the tree because
         // a chunk outgrew the 32-bit size field (or memory ran out).
         platform::fixedFree(block);
-        reportError(messageText(Msg::OutputTooLarge).line,
-                    diagnosticAt(Severity::Error, nullptr, messageText(Msg::OutputTooLarge).human));
+        Diagnostic d = diagnosticAt(Severity::Error, nullptr, messageText(Msg::OutputTooLarge).human);
+        d.code = messageText(Msg::OutputTooLarge).code;
+        reportError(messageText(Msg::OutputTooLarge).line, std::move(d));
         return 0;
     }
     if (outputWriter_ && !parse_.moduleChunks.empty() && !checkVocabulary(block + kChunkHeaderSize, length - kChunkHeaderSize)) {
@@ -194,28 +199,38 @@ void CompilerContext::seedPlace(const char* at, std::uint32_t line, const char* 
     locatedAt_ = at;
     locatedLine_ = line;
     locatedLineStart_ = lineStart;
+    locatedCharacter_ = 1;
+    for (const char* p = lineStart; p < at; ++p)
+        if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) ++locatedCharacter_;
 }
 
-void CompilerContext::locate(const char* at, std::uint32_t& line, const char*& lineStart) {
+void CompilerContext::locate(const char* at, std::uint32_t& line, const char*& lineStart,
+                             std::uint32_t& character) {
     // Reports come mostly in the order of the text, so each scan goes on
     // from the last place found: all of them together read the text once.
     const char* p = parse_.textStart;
     line = 1;
     lineStart = parse_.textStart;
+    character = 1;
     if (locatedAt_ && locatedAt_ <= at) {
         p = locatedAt_;
         line = locatedLine_;
         lineStart = locatedLineStart_;
+        character = locatedCharacter_;
     }
     for (; p < at && *p; ++p) {
         if (*p == '\n') {
             ++line;
             lineStart = p + 1;
+            character = 1;
+        } else if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) {
+            ++character;  // a byte that begins a character
         }
     }
     locatedAt_ = p;
     locatedLine_ = line;
     locatedLineStart_ = lineStart;
+    locatedCharacter_ = character;
 }
 
 SourcePlace CompilerContext::placeAt(const char* at) {
@@ -223,17 +238,61 @@ SourcePlace CompilerContext::placeAt(const char* at) {
     place.file = options_.sourceName;
     if (!parse_.textStart || !at || at < parse_.textStart) return place;
     const char* lineStart = nullptr;
-    locate(at, place.line, lineStart);
+    locate(at, place.line, lineStart, place.character);
     place.column = static_cast<std::uint32_t>(at - lineStart) + 1;
     return place;
 }
 
-Diagnostic CompilerContext::diagnosticAt(Severity severity, const char* at, std::string message) {
+SourcePlace CompilerContext::rangeAt(const char* at, const char* end) {
+    SourcePlace place = placeAt(at);
+    if (place.line == 0 || !end || end <= at) return place;
+    SourcePlace last = placeAt(end);
+    place.endLine = last.line;
+    place.endColumn = last.column;
+    place.endCharacter = last.character;
+    return place;
+}
+
+namespace {
+
+// The end of the token at `at`, for a diagnostic's range: a name or a bare
+// value up to its delimiter, one character for a delimiter or a '<' or a
+// quote, "/>" whole, nothing at a line end or the end of the text.
+const char* tokenEnd(const char* at) {
+    if (*at == '\0' || *at == '\n' || *at == '\r') return at;
+    if (at[0] == '/' && at[1] == '>') return at + 2;
+    if (isDelimiter(*at) || *at == '<' || *at == '"') return at + 1;
+    const char* end = at;
+    while (!isDelimiter(*end)) ++end;
+    return end;
+}
+
+}  // namespace
+
+Diagnostic CompilerContext::diagnosticAt(Severity severity, const char* at, std::string message,
+                                         const char* end) {
     Diagnostic d;
     d.severity = severity;
     d.message = std::move(message);
     d.place = placeAt(at);
     d.sourceLine = lineText(at, d.place);
+    if (d.place.line > 0) {
+        const char* last = end && end > at ? end : tokenEnd(at);
+        if (!end && last > at) {
+            // A token stands on one line: its end is counted from its start.
+            std::uint32_t characters = 0;
+            for (const char* p = at; p < last; ++p)
+                if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) ++characters;
+            d.place.endLine = d.place.line;
+            d.place.endColumn = d.place.column + static_cast<std::uint32_t>(last - at);
+            d.place.endCharacter = d.place.character + characters;
+        } else if (last > at) {
+            const SourcePlace endPlace = placeAt(last);
+            d.place.endLine = endPlace.line;
+            d.place.endColumn = endPlace.column;
+            d.place.endCharacter = endPlace.character;
+        }
+    }
     return d;
 }
 
@@ -257,8 +316,11 @@ void CompilerContext::addNote(Diagnostic& diagnostic, const char* at, std::strin
     diagnostic.notes.push_back(std::move(note));
 }
 
-void CompilerContext::report(Diagnostic diagnostic) {
+void CompilerContext::report(Diagnostic diagnostic) { deliver(diagnostic); }
+
+void CompilerContext::deliver(const Diagnostic& diagnostic) {
     if (options_.sink) options_.sink->report(diagnostic);
+    if (options_.listener) options_.listener->diagnostic(diagnostic);
 }
 
 // Without a sink a warning would go nowhere; under --strict it still
@@ -267,13 +329,19 @@ bool CompilerContext::warningsWanted() const {
     return options_.strict || (options_.warnings && options_.sink);
 }
 
-bool CompilerContext::warn(const char* at, const char* /*end*/, std::string message) {
+bool CompilerContext::warn(const char* code, const char* at, const char* end, std::string message) {
     if (options_.strict) {
+        // The warning keeps its code as the error it becomes.
+        const bool first = !hasRefusal_;
         refuse(at, formatMessage(messageText(Msg::StrictWarning).human, {message}));
+        if (first) refusal_.code = code;
         return false;
     }
-    if (options_.warnings && options_.sink)
-        report(diagnosticAt(Severity::Warning, at, std::move(message)));
+    if (options_.warnings && options_.sink) {
+        Diagnostic d = diagnosticAt(Severity::Warning, at, std::move(message), end);
+        d.code = code;
+        report(std::move(d));
+    }
     return true;
 }
 
@@ -293,11 +361,14 @@ bool CompilerContext::takeRefusal(Diagnostic& reason) {
 }
 
 void CompilerContext::reportError(const char* message) {
-    reportError(message, Diagnostic{Severity::Error, SourcePlace{}, trimmed(message), {}, {}});
+    Diagnostic d;
+    d.message = trimmed(message);
+    reportError(message, std::move(d));
 }
 
 void CompilerContext::reportError(const char* message, Diagnostic diagnostic) {
     parse_.errorFlag = 1;
+    if (!options_.sink && !options_.listener) return;
 
     // 1 plus the line feeds from the start of the text up to and including
     // the character at the cursor; never past the text's NUL.
@@ -305,22 +376,18 @@ void CompilerContext::reportError(const char* message, Diagnostic diagnostic) {
     const char* pos = parse_.cursor.pos;
     if (parse_.textStart && pos && pos >= parse_.textStart) {
         const char* lineStart = nullptr;
-        locate(pos, line, lineStart);
+        std::uint32_t character = 0;
+        locate(pos, line, lineStart, character);
         if (*pos == '\n') ++line;
     }
+    if (message) diagnostic.outputLine = "error:at line:" + std::to_string(line) + ":" + message;
 
-    if (lines_ && message) {
-        std::fprintf(lines_, "error:at line:%u:%s\n", static_cast<unsigned>(line), message);
-        std::fflush(lines_);
-    }
-
-    if (!options_.sink) return;
     if (diagnostic.place.empty()) {
         Diagnostic here = diagnosticAt(diagnostic.severity, pos, std::string());
         diagnostic.place = std::move(here.place);
         if (diagnostic.sourceLine.empty()) diagnostic.sourceLine = std::move(here.sourceLine);
     }
-    options_.sink->report(diagnostic);
+    deliver(diagnostic);
 }
 
 }  // namespace vst

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +40,9 @@ struct OpenChunk {
 // cursor and what the reports about them need.
 struct ParseState {
     const char* textStart = nullptr;
+    // The text as the caller gave it, a byte order mark included: the
+    // parse listener's offsets count from here.
+    const char* textOrigin = nullptr;
     SourceCursor cursor;
     int errorFlag = 0;
     // The chunks whose children are being read, outermost first.
@@ -119,27 +121,33 @@ public:
     // Places are counted on from `at`, which stands on line `line`, a line
     // that begins at `lineStart`.
     void seedPlace(const char* at, std::uint32_t line, const char* lineStart);
-    // Prints "error:at line:<n>:<message>" and a line end; sets errorFlag.
-    // The sink gets the message as a diagnostic at the cursor.
+    // A failure: sets errorFlag and hands the sink the message as a
+    // diagnostic at the cursor, with the standard-output line
+    // "error:at line:<n>:<message>" (the line of the cursor).
     void reportError(const char* message);
-    // The same line for `message` (none when it is null), and the sink gets
+    // The same line for `message` (none when it is null) goes with
     // `diagnostic`; an empty place becomes the cursor's.
     void reportError(const char* message, Diagnostic diagnostic);
-    // Hands the diagnostic to the sink only (standard output says nothing).
+    // Hands the diagnostic to the sink as it is (no standard-output line).
     void report(Diagnostic diagnostic);
 
     // Where `at` (a position in the text) stands: the source's name, line
     // and column. Costs a scan from the last place asked for, or from the
     // start of the text when `at` lies before it.
     SourcePlace placeAt(const char* at);
-    // A diagnostic at `at`, with the text of its line for the caret.
-    Diagnostic diagnosticAt(Severity severity, const char* at, std::string message);
+    // The place of the text [at, end): a range from `at` to `end`.
+    SourcePlace rangeAt(const char* at, const char* end);
+    // A diagnostic at `at`, with the text of its line for the caret; its
+    // range is the token that stands there (one character for a delimiter,
+    // nothing at a line end or the end of the text), or [at, end) when an
+    // end is given.
+    Diagnostic diagnosticAt(Severity severity, const char* at, std::string message, const char* end = nullptr);
     // Adds a note at `at` (none: a note about the whole diagnostic).
     void addNote(Diagnostic& diagnostic, const char* at, std::string message);
 
     // What the value classes tell (ValueReporter).
     bool warningsWanted() const override;
-    bool warn(const char* at, const char* end, std::string message) override;
+    bool warn(const char* code, const char* at, const char* end, std::string message) override;
     void refuse(const char* at, std::string message) override;
     // Takes the reason a class gave for the value it refused last; false
     // when it gave none.
@@ -157,10 +165,6 @@ public:
     const CompileOptions& options() const { return options_; }
     // Where diagnostics go from now on (a test or a tool sets it).
     void setSink(DiagnosticSink* sink) { options_.sink = sink; }
-    // Where the "error:at line:" lines go (none: nowhere); standard output
-    // unless changed.
-    void setLines(std::FILE* lines) { lines_ = lines; }
-    std::FILE* lines() const { return lines_; }
 
     // The vocabulary as the text sees it: the compilation's layer over the
     // shared vocabulary, or the context's own.
@@ -197,9 +201,11 @@ private:
     // the last one before it; none when there is none.
     const char* elementAt(std::int64_t offset) const;
     void loadProblem(const std::string& line, Diagnostic diagnostic) override;
+    // Hands a diagnostic to the sink and to the parse listener.
+    void deliver(const Diagnostic& diagnostic);
     // Line of `at` and the start of that line, going on from the place
     // found last when `at` is not before it.
-    void locate(const char* at, std::uint32_t& line, const char*& lineStart);
+    void locate(const char* at, std::uint32_t& line, const char*& lineStart, std::uint32_t& character);
     // The text of the line of `at` (found at `place`), for a caret.
     std::string lineText(const char* at, const SourcePlace& place) const;
 
@@ -211,12 +217,12 @@ private:
     IWriteStream* scratch_ = nullptr;  // one reference held
     std::unique_ptr<SyntaxModuleLoader> loader_;
     std::uint8_t* outputBuffer_ = nullptr;  // fixed memory block, owned
-    std::FILE* lines_ = stdout;
 
     // The place found last: a position, its line and that line's start.
     const char* locatedAt_ = nullptr;
     std::uint32_t locatedLine_ = 1;
     const char* locatedLineStart_ = nullptr;
+    std::uint32_t locatedCharacter_ = 1;  // the column of locatedAt_ in characters
 
     Diagnostic refusal_;
     bool hasRefusal_ = false;

@@ -45,13 +45,13 @@ bool readLoadSyntaxEnd(CompilerContext& context, SourceCursor& cursor, const cha
                        const char* valueEnd) {
     cursor.skipWhitespace();
     if (!checkNext(context, cursor, '/', Msg::LoadSlashExpected, {}, [&] {
-            return std::vector<Note>{{nullptr, quoteHint(valueStart, valueEnd)}};
+            return std::vector<Note>{quoteNote(valueStart, valueEnd)};
         }))
         return false;
     const char* slash = cursor.pos - 1;
     cursor.skipWhitespace();
     return checkNext(context, cursor, '>', Msg::LoadGreaterExpected, {}, [&] {
-        return std::vector<Note>{{nullptr, slash == valueEnd ? quoteHint(valueStart, valueEnd) : ""}};
+        return std::vector<Note>{slash == valueEnd ? quoteNote(valueStart, valueEnd) : Note{nullptr, ""}};
     });
 }
 
@@ -61,6 +61,7 @@ void reportNotFound(CompilerContext& context, const std::string& fileName, const
     const std::string line = fileName + " syntax file not found ";
     Diagnostic d = context.diagnosticAt(Severity::Error, valueStart,
                                         formatMessage(messageText(Msg::LoadNotFound).human, {fileName}));
+    d.code = messageText(Msg::LoadNotFound).code;
     context.addNote(d, nullptr, where.lookedFor());
     // Only files count as found: a directory of that name is skipped.
     for (const std::string& place : where.tried)
@@ -132,9 +133,13 @@ int LoadSyntaxDirective::handleDirective(SourceCursor& cursor, CompilerContext& 
     // The directive's one parameter gives the name and the class of its value.
     const ChunkParam* param = firstParam();
     if (!param || !param->valueClass) {
-        context.reportError("not enough params");
+        Diagnostic d;
+        d.message = "not enough params";
+        d.code = messageText(Msg::NotEnoughParams).code;
+        context.reportError("not enough params", std::move(d));
         return ParseError;
     }
+    const char* intro = cursor.pos;
     if (!readParamIntro(context, cursor, *this, *param, nullptr)) return ParseError;
 
     const char* valueStart = cursor.pos;
@@ -144,6 +149,7 @@ int LoadSyntaxDirective::handleDirective(SourceCursor& cursor, CompilerContext& 
         reportRefusedValue(context, Msg::LoadWrongFormat, valueStart, {describeValue(valueStart)});
         return ParseError;
     }
+    if (context.options().listener) listenParam(context, intro, *param, valueStart, cursor.pos);
     if (!readLoadSyntaxEnd(context, cursor, valueStart, cursor.pos)) return ParseError;
     return loadNamedModule(context, fileName, valueStart);
 }

@@ -11,6 +11,7 @@
 #include "classes/ValueClass.h"
 #include "vocabulary/ChunkDef.h"
 #include "compiler/CompilerContext.h"
+#include "compiler/ParseListener.h"
 #include "text/NameCompare.h"
 #include "text/NearestName.h"
 
@@ -23,8 +24,12 @@ namespace {
 void reportMessage(CompilerContext& context, Msg msg, const char* at, std::string message,
                    const std::vector<Note>& notes) {
     Diagnostic d = context.diagnosticAt(Severity::Error, at, std::move(message));
-    for (const Note& note : notes)
-        if (!note.text.empty()) context.addNote(d, note.at, note.text);
+    d.code = messageText(msg).code;
+    for (const Note& note : notes) {
+        if (note.text.empty()) continue;
+        context.addNote(d, note.at, note.text);
+        if (note.fixAt) d.fixes.push_back(FixIt{context.rangeAt(note.fixAt, note.fixEnd), note.replacement, note.text});
+    }
     context.reportError(messageText(msg).line, std::move(d));
 }
 
@@ -57,7 +62,24 @@ void reportRefusedValue(CompilerContext& context, Msg msg, const char* valueStar
         while (isWhitespace(*at)) ++at;
         reason = context.diagnosticAt(Severity::Error, at, formatMessage(messageText(msg).human, args));
     }
+    // A class's reason without a code of its own is the refusal's.
+    if (!reason.code) reason.code = messageText(msg).code;
     context.reportError(messageText(msg).line, std::move(reason));
+}
+
+void listenParam(CompilerContext& context, const char* intro, const ChunkParam& param, const char* valueStart,
+                 const char* valueEnd) {
+    // The head was read right: blanks, the name or none, blanks, '='.
+    const char* name = intro;
+    while (isWhitespace(*name)) ++name;
+    const char* nameEnd = *name == '=' ? name : name + param.name.size();
+    const char* equals = nameEnd;
+    while (*equals != '=') ++equals;
+    const char* value = valueStart;
+    while (value < valueEnd && isWhitespace(*value)) ++value;
+    const char* origin = context.parser().textOrigin;
+    context.options().listener->parameter(spanIn(origin, name, nameEnd), spanIn(origin, equals, equals + 1),
+                                        spanIn(origin, value, valueEnd), param.valueClass);
 }
 
 // "chunk 'CPARAM'", or "directive '!loadsyntax'".
@@ -92,9 +114,24 @@ bool takesQuotedText(const ValueClass* valueClass) {
 
 }  // namespace
 
-// The note to quote the value [start, end) of `param` that seems cut off.
-std::string quoteHintFor(const ChunkParam* param, const char* start, const char* end) {
-    return param && takesQuotedText(param->valueClass) ? quoteHint(start, end) : std::string();
+Note quoteNote(const char* start, const char* end) {
+    QuoteHint hint = quoteHintOf(start, end);
+    if (hint.note.empty()) return Note{nullptr, std::string()};
+    return Note{nullptr, std::move(hint.note), start, hint.end, std::move(hint.replacement)};
+}
+
+Note quoteNoteFor(const ChunkParam* param, const char* start, const char* end) {
+    return param && takesQuotedText(param->valueClass) ? quoteNote(start, end) : Note{nullptr, std::string()};
+}
+
+Note nearestNameNote(const NearestNames& nearest, const char* name, std::uint32_t length) {
+    Note note{nullptr, nearest.question()};
+    if (nearest.names().size() == 1) {
+        note.fixAt = name;
+        note.fixEnd = name + length;
+        note.replacement = nearest.names().front();
+    }
+    return note;
 }
 
 namespace {
@@ -122,18 +159,17 @@ void reportWrongParam(CompilerContext& context, const ChunkDef& def, const Chunk
     const std::string found = describeFound(name);
     NearestNames nearest(std::string_view(name, length));
     for (const ChunkParam* p = def.firstParam(); p; p = p->next.get()) nearest.consider(p->name);
-    std::string suggestion = nearest.question();
 
     // The value before may have been cut off at a '/' or a blank: then the
     // rest of it stands here. A name followed by '=' is a parameter, though.
-    std::string hint;
+    Note hint{nullptr, std::string()};
     const char* after = name + length;
     while (isWhitespace(*after)) ++after;
     const ChunkParam* previous = nullptr;
     for (const ChunkParam* p = def.firstParam(); p && p != &expected; p = p->next.get()) previous = p;
-    if (*after != '=') hint = quoteHintFor(previous, previousValue, previousEnd);
+    if (*after != '=') hint = quoteNoteFor(previous, previousValue, previousEnd);
     reportAt(context, Msg::InvalidParam, name, {expected.name, defName(def), found},
-             {{nullptr, suggestion}, {nullptr, hint}, {nullptr, paramListNote(def)}});
+             {nearestNameNote(nearest, name, length), std::move(hint), {nullptr, paramListNote(def)}});
 }
 
 // readParamIntro for a head that is not the plain "ws [name ws] '='" with a

@@ -2,6 +2,7 @@
 // a parameter's value, and reporting a failure with its diagnostic.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@ namespace vst {
 class ChunkDef;
 class ChunkParam;
 class CompilerContext;
+class NearestNames;
 
 // param -> [name ws] '=' value: reads whitespace, then the parameter's name
 // (ignoring ASCII case), whitespace and "=", or a bare "=". On success the
@@ -26,12 +28,23 @@ class CompilerContext;
 bool readParamIntro(CompilerContext& context, SourceCursor& cursor, const ChunkDef& def,
                     const ChunkParam& param, const char* previousValue);
 
+// Tells the parse listener of the parameter whose text began at `intro`
+// (before its name, if any) and whose value its class read from
+// [valueStart, valueEnd).
+void listenParam(CompilerContext& context, const char* intro, const ChunkParam& param, const char* valueStart,
+                 const char* valueEnd);
+
 // Reports `msg`: its standard-output line at the cursor, and its diagnostic,
 // built from the pattern and `args`, at `at` with the given notes added
 // (empty ones left out).
 struct Note {
     const char* at;  // none: a note without a place
     std::string text;
+    // The fix the note proposes, if any: [fixAt, fixEnd) becomes
+    // `replacement`.
+    const char* fixAt = nullptr;
+    const char* fixEnd = nullptr;
+    std::string replacement{};
 };
 void reportAt(CompilerContext& context, Msg msg, const char* at,
               std::initializer_list<std::string_view> args, std::vector<Note> notes = {});
@@ -57,9 +70,15 @@ std::string defName(const ChunkDef& def);
 // The note listing what `def` takes: "chunk 'CHUNK_SYNTAX' takes: Id
 // (ushort), Name (str)" (the first dozen parameters).
 std::string paramListNote(const ChunkDef& def);
-// The note to quote the value [start, end) of `param` that seems cut off;
-// empty when its class takes no quoted text or the value does not look cut.
-std::string quoteHintFor(const ChunkParam* param, const char* start, const char* end);
+// The note to quote the value [start, end) of `param` that seems cut off,
+// with its fix; empty when its class takes no quoted text or the value does
+// not look cut.
+Note quoteNoteFor(const ChunkParam* param, const char* start, const char* end);
+// The same for a value whose class takes quoted text.
+Note quoteNote(const char* start, const char* end);
+// The note "did you mean ...?" for the name [name, name + length), with the
+// fix when there is one nearest name; empty without candidates.
+Note nearestNameNote(const NearestNames& nearest, const char* name, std::uint32_t length);
 
 // The report of a failed checkNext, out of line.
 void reportExpected(CompilerContext& context, const char* at, Msg msg,

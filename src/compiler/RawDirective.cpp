@@ -6,6 +6,7 @@
 #include "classes/ClassRegistry.h"
 #include "compiler/CompilerContext.h"
 #include "compiler/ParamIntro.h"
+#include "compiler/ParseListener.h"
 
 namespace vst {
 
@@ -27,6 +28,12 @@ int RawDirective::handleDirective(SourceCursor& cursor, CompilerContext& context
             while (isWhitespace(*valueStart)) ++valueStart;
             reportRefusedValue(context, Msg::RawDataExpected, valueStart, {describeFound(valueStart)});
             return ParseError;
+        }
+        if (ParseListener* listener = context.options().listener) {
+            // A raw value has no name and no '=': its class tag leads it.
+            while (isWhitespace(*valueStart)) ++valueStart;
+            const TextSpan none = spanIn(context.parser().textOrigin, valueStart, valueStart);
+            listener->parameter(none, none, spanIn(context.parser().textOrigin, valueStart, cursor.pos), raw);
         }
         cursor.skipWhitespace();
         if (cursor.testNext('>')) return ChunkDone;

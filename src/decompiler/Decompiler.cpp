@@ -48,7 +48,6 @@ bool Decompiler::loadVocabulary() {
         head_ += "/>\n";
     }
     context_ = std::make_unique<CompilerContext>(options.compile);
-    context_->setLines(options.lines);
     const std::uint8_t* out = nullptr;
     std::uint32_t outLength = 0;
     return context_->compile(head_.c_str(), head_.size(), &out, &outLength) != 0;

@@ -36,8 +36,6 @@ struct DecompileOptions {
     // should be where the text will stand, so that modules are searched for
     // exactly as they will be when the text is compiled; searchDirs as -I.
     CompileOptions compile;
-    // Where the compilation of the head prints its "error:at line:" lines.
-    std::FILE* lines = stdout;
 };
 
 // Why a file was refused: what is wrong and at which byte of the file.

@@ -44,7 +44,7 @@ public:
 // One range: compiled with its diagnostics kept.
 struct Slot final : Job {
     Slot(RangeTask task, const CompileOptions& options) : task(std::move(task)), options(options) {}
-    void run() override { outcome = compileRange(task, options, nullptr, nullptr); }
+    void run() override { outcome = compileRange(task, options, nullptr); }
     RangeTask task;
     const CompileOptions& options;
     RangeOutcome outcome;
@@ -145,13 +145,13 @@ void carryOn(RangeCarry& carry, const RangeOutcome& outcome) {
 
 // The report of a tree too large for its size field, as a single thread
 // makes it once the whole text is read.
-void reportTooLarge(const char* text, const char* end, const CompileOptions& options, std::FILE* lines) {
+void reportTooLarge(const char* text, const char* end, const CompileOptions& options) {
     CompilerContext context(options);
-    context.setLines(lines);
     context.begin(text);
     context.parser().cursor.pos = end;
-    context.reportError(messageText(Msg::OutputTooLarge).line,
-                        context.diagnosticAt(Severity::Error, nullptr, messageText(Msg::OutputTooLarge).human));
+    Diagnostic d = context.diagnosticAt(Severity::Error, nullptr, messageText(Msg::OutputTooLarge).human);
+    d.code = messageText(Msg::OutputTooLarge).code;
+    context.reportError(messageText(Msg::OutputTooLarge).line, std::move(d));
 }
 
 }  // namespace
@@ -167,7 +167,7 @@ bool wantsThreads(const char* text, std::size_t length, unsigned threads, const 
 }
 
 ParallelResult compile(const char* text, std::size_t length, const CompileOptions& options,
-                       std::FILE* lines, unsigned threads, const SplitTuning& tuning) {
+                       unsigned threads, const SplitTuning& tuning) {
     ParallelResult result;
     const char* end = text + length;
     // The context skips a byte order mark; the ranges begin behind it.
@@ -243,9 +243,9 @@ ParallelResult compile(const char* text, std::size_t length, const CompileOption
         if (outcome.status == RangeOutcome::Status::Failed || outcome.status == RangeOutcome::Status::Skipped) {
             // The first failure in text order: compiled again with what the
             // ranges before it leave, so that its report is the one a single
-            // thread makes, and this time printed.
+            // thread makes, and this time handed on.
             pool.cancel();
-            RangeOutcome again = compileRange(slot.task, options, &carry, lines);
+            RangeOutcome again = compileRange(slot.task, options, &carry);
             result.loadedFiles = std::move(again.loadedFiles);
             if (again.status != RangeOutcome::Status::Ended) return result;
             append(again);  // what failed at first (a module that changed) did not again
@@ -264,14 +264,13 @@ ParallelResult compile(const char* text, std::size_t length, const CompileOption
 
     result.block = join.take(&result.length);
     if (!result.block) {
-        reportTooLarge(text, end, options, lines);
+        reportTooLarge(text, end, options);
         return result;
     }
     // A text that writes a vocabulary is checked as a whole, as one thread
     // checks it.
     if (!moduleChunks.empty()) {
         CompilerContext context(options);
-        context.setLines(lines);
         context.begin(text);
         context.parser().moduleChunks = std::move(moduleChunks);
         if (!context.checkVocabulary(result.block + kChunkHeaderSize, result.length - kChunkHeaderSize)) {

@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -46,10 +45,10 @@ struct ParallelResult {
 };
 
 // Compiles the text (text[length] is NUL) on `threads` threads; the
-// diagnostics go to options.sink and the "error:at line:" lines to `lines`
-// (none: nowhere), exactly as one thread would send them.
-ParallelResult compile(const char* text, std::size_t length, const CompileOptions& options,
-                       std::FILE* lines, unsigned threads, const SplitTuning& tuning);
+// diagnostics, with their standard-output lines, go to options.sink exactly
+// as one thread would send them.
+ParallelResult compile(const char* text, std::size_t length, const CompileOptions& options, unsigned threads,
+                       const SplitTuning& tuning);
 
 }  // namespace parallel
 }  // namespace vst

@@ -31,16 +31,13 @@ bool sameChunks(const std::vector<OpenChunk>& parsed, const std::vector<OpenHead
 // `loads` loaded: the vocabulary then is what it was at the range's start.
 void replayLoads(CompilerContext& context, const std::vector<const char*>& loads) {
     DiagnosticSink* sink = context.options().sink;
-    std::FILE* lines = context.lines();
     context.setSink(nullptr);
-    context.setLines(nullptr);
     for (const char* load : loads) {
         context.parser().openChunks.clear();
         context.parser().cursor.pos = load;
         context.parseElements(context.parser().cursor, load + 1);
     }
     context.setSink(sink);
-    context.setLines(lines);
     context.parser().errorFlag = 0;
     context.parser().loadsRead.clear();
     context.parser().lastBangChunk = ParseState::OpenName();
@@ -48,14 +45,12 @@ void replayLoads(CompilerContext& context, const std::vector<const char*>& loads
 
 }  // namespace
 
-RangeOutcome compileRange(const RangeTask& task, const CompileOptions& options,
-                          const RangeCarry* carryIn, std::FILE* lines) {
+RangeOutcome compileRange(const RangeTask& task, const CompileOptions& options, const RangeCarry* carryIn) {
     RangeOutcome outcome;
     BufferSink buffer(outcome.diagnostics);
     CompileOptions rangeOptions = options;
     if (!carryIn) rangeOptions.sink = options.sink ? &buffer : nullptr;
     CompilerContext context(std::move(rangeOptions));
-    context.setLines(carryIn ? lines : nullptr);
 
     auto* stream = new RangeWriteStream();
     stream->AddRef();

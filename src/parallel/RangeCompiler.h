@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -59,12 +58,11 @@ struct RangeOutcome {
     bool ownMismatch = false;
 };
 
-// Compiles the range. Without `carryIn` the diagnostics are kept in the
-// outcome and nothing is printed; with it they go to options.sink and the
-// "error:at line:" lines to `lines`, and the range runs to the end of the
-// text (what a single thread does from the range's start).
-RangeOutcome compileRange(const RangeTask& task, const CompileOptions& options,
-                          const RangeCarry* carryIn, std::FILE* lines);
+// Compiles the range. Without `carryIn` the diagnostics (with their
+// standard-output lines) are kept in the outcome; with it they go to
+// options.sink, and the range runs to the end of the text (what a single
+// thread does from the range's start).
+RangeOutcome compileRange(const RangeTask& task, const CompileOptions& options, const RangeCarry* carryIn);
 
 }  // namespace parallel
 }  // namespace vst

@@ -477,6 +477,7 @@ bool SyntaxModuleLoader::mayReport() {
         const LoaderMessageText& text = loaderMessage(LoaderMsg::ReportsSuppressed);
         Diagnostic diagnostic;
         diagnostic.message = formatMessage(text.human, {std::to_string(kMaxReports)});
+        diagnostic.code = text.code;
         emit(text.line, std::move(diagnostic));
         stopWalks();
     }
@@ -499,6 +500,7 @@ void SyntaxModuleLoader::reportAt(LoaderMsg msg, SourcePlace place,
     Diagnostic diagnostic;
     diagnostic.place = std::move(place);
     diagnostic.message = formatMessage(text.human, args);
+    diagnostic.code = text.code;
     diagnostic.notes = std::move(notes);
     // Where each file being walked was included, innermost first.
     for (std::size_t i = frames_.size(); i-- > 1;) {

@@ -12,14 +12,31 @@ namespace vst {
 
 enum class Severity { Error, Warning, Note };
 
+// "error", "warning" or "note": the severity as every form of diagnostic
+// spells it.
+inline const char* severityWord(Severity severity) {
+    switch (severity) {
+        case Severity::Error: return "error";
+        case Severity::Warning: return "warning";
+        case Severity::Note: return "note";
+    }
+    return "error";
+}
+
 // A place in a source text or in a binary module. Lines and columns count
-// from 1 (columns in bytes); 0 means the place has none. A place in a
-// binary file (a syntax module) has a byte offset instead.
+// from 1 (columns in bytes, characters in UTF-8 code points); 0 means the
+// place has none. A place in a binary file (a syntax module) has a byte
+// offset instead. A place in a text may be a range: its end stands just
+// behind the last byte it covers; without an end it is a point.
 struct SourcePlace {
     std::string file;
     std::uint32_t line = 0;
     std::uint32_t column = 0;
     std::int64_t offset = -1;
+    std::uint32_t character = 0;  // the column in characters
+    std::uint32_t endLine = 0;
+    std::uint32_t endColumn = 0;
+    std::uint32_t endCharacter = 0;
 
     // No file, line or offset: the place of nothing in particular.
     bool empty() const { return file.empty() && line == 0 && offset < 0; }
@@ -30,6 +47,14 @@ struct DiagnosticNote {
     std::string message;
     // The text of the line at place.line, as in Diagnostic; empty when none.
     std::string sourceLine;
+};
+
+// A change of the text that would mend what a diagnostic reports: the
+// text at `place` (a range) replaced by `replacement`.
+struct FixIt {
+    SourcePlace place;
+    std::string replacement;
+    std::string description;  // the note that proposes it
 };
 
 struct Diagnostic {
@@ -43,6 +68,11 @@ struct Diagnostic {
     // Its stable code ("VST-E0005", text/DiagnosticCodes.h); none for a
     // diagnostic of no kind that is told apart.
     const char* code = nullptr;
+    // The standard-output line of a failure, in its fixed wording and
+    // without a line end ("error:at line:3:unknown chunk"); empty when the
+    // diagnostic has none. The core never prints it: the front end does.
+    std::string outputLine;
+    std::vector<FixIt> fixes;
 };
 
 class DiagnosticSink {

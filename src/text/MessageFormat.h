@@ -85,29 +85,43 @@ inline std::string describeValue(const char* at) {
 }
 
 // A bare value ends at a '/' or a blank; when the text goes on right after
-// it, the writer most likely meant one value. Gives the note telling to
-// quote it, with the value as it was probably meant; empty when the value
-// [start, end) does not look cut off that way.
-inline std::string quoteHint(const char* start, const char* end) {
-    if (!start || !end || *start == '"') return std::string();
+// it, the writer most likely meant one value. The note telling to quote it,
+// with the value as it was probably meant, and the fix: [start, end)
+// replaced by `replacement`. The note is empty when the value [start, end)
+// does not look cut off that way.
+struct QuoteHint {
+    std::string note;
+    const char* end = nullptr;
+    std::string replacement;
+};
+
+inline QuoteHint quoteHintOf(const char* start, const char* end) {
+    QuoteHint hint;
+    if (!start || !end || *start == '"') return hint;
     const char* meant = end;
     if (*end == '/') {
-        if (end[1] == '>' || isWhitespace(end[1]) || end[1] == '\0') return std::string();
+        if (end[1] == '>' || isWhitespace(end[1]) || end[1] == '\0') return hint;
         while (*meant && !isWhitespace(*meant) && *meant != '>') ++meant;
         if (meant[-1] == '/') --meant;
     } else if (*end == ' ' || *end == '\t') {
         while (*meant == ' ' || *meant == '\t') ++meant;
-        if (isDelimiter(*meant)) return std::string();
+        if (isDelimiter(*meant)) return hint;
         while (!isDelimiter(*meant)) ++meant;
     } else {
-        return std::string();
+        return hint;
     }
-    if (*start == '\'' && meant - start >= 2 && meant[-1] == '\'')
-        return "values are quoted with double quotes, not single ones: \"" + std::string(start + 1, meant - 1) +
-               "\"";
-    return "a value that holds '/' or a blank must be written in double quotes: \"" +
-           std::string(start, meant) + "\"";
+    hint.end = meant;
+    if (*start == '\'' && meant - start >= 2 && meant[-1] == '\'') {
+        hint.replacement = "\"" + std::string(start + 1, meant - 1) + "\"";
+        hint.note = "values are quoted with double quotes, not single ones: " + hint.replacement;
+    } else {
+        hint.replacement = "\"" + std::string(start, meant) + "\"";
+        hint.note = "a value that holds '/' or a blank must be written in double quotes: " + hint.replacement;
+    }
+    return hint;
 }
+
+inline std::string quoteHint(const char* start, const char* end) { return quoteHintOf(start, end).note; }
 
 // A name as a message shows it: cut after kQuotedTokenLength characters.
 inline std::string shownName(const char* name, std::uint32_t length) {

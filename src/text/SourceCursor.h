@@ -22,8 +22,8 @@ public:
     virtual bool warningsWanted() const = 0;
     // The value written at [at, end) was accepted but changed. False when
     // such values are refused instead (warnings as errors); the class then
-    // fails the value.
-    virtual bool warn(const char* at, const char* end, std::string message) = 0;
+    // fails the value. `code` is the warning's stable code.
+    virtual bool warn(const char* code, const char* at, const char* end, std::string message) = 0;
     // Why the value at `at` is refused; the caller reports the refusal.
     virtual void refuse(const char* at, std::string message) = 0;
 };
@@ -115,14 +115,15 @@ public:
     const ClassRegistry* classes = nullptr;
 };
 
-// Tells the cursor's listener that the value at [at, end) was changed;
-// makeMessage() builds the text only when someone listens. False: the class
-// must refuse the value.
+// Tells the cursor's listener that the value at [at, end) was changed (a
+// warning with the stable `code`); makeMessage() builds the text only when
+// someone listens. False: the class must refuse the value.
 template <class MakeMessage>
-bool warnValue(SourceCursor& cursor, const char* at, const char* end, MakeMessage&& makeMessage) {
+bool warnValue(SourceCursor& cursor, const char* code, const char* at, const char* end,
+               MakeMessage&& makeMessage) {
     ValueReporter* reporter = cursor.reporter;
     if (!reporter || !reporter->warningsWanted()) return true;
-    return reporter->warn(at, end, makeMessage());
+    return reporter->warn(code, at, end, makeMessage());
 }
 
 // Tells why the value at `at` is refused and gives the class's failure

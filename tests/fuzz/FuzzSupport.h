@@ -1,6 +1,6 @@
-// What the fuzz targets share: a quiet sink for diagnostics, compiling a
-// text, the vocabularies that fuzzed sources can load, and the check that a
-// compiled output is a sequence of whole chunks.
+// What the fuzz targets share: compiling a text (without a sink its
+// diagnostics go nowhere), the vocabularies that fuzzed sources can load,
+// and the check that a compiled output is a sequence of whole chunks.
 #pragma once
 
 #include <chrono>
@@ -28,21 +28,9 @@ using Bytes = std::vector<std::uint8_t>;
     std::abort();
 }
 
-// Diagnostics of fuzzed compilations go nowhere: only crashes and broken
-// properties are of interest, and printing would dominate the run time.
-inline std::FILE* quiet() {
-    static std::FILE* sink = [] {
-        std::FILE* file = std::fopen("/dev/null", "w");
-        if (!file) file = std::fopen("NUL", "w");
-        return file ? file : std::tmpfile();
-    }();
-    return sink;
-}
-
 // Compiles the NUL-terminated text in the given fresh context; on success
 // `out` (if any) receives the output.
 inline bool compileIn(CompilerContext& context, const char* text, Bytes* out = nullptr) {
-    context.setLines(quiet());
     const std::uint8_t* start = nullptr;
     std::uint32_t length = 0;
     if (!context.compile(text, &start, &length)) return false;

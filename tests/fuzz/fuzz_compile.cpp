@@ -38,10 +38,14 @@ public:
 class RecordingSink : public vst::DiagnosticSink {
 public:
     void report(const vst::Diagnostic& d) override {
+        if (!d.outputLine.empty()) lines += d.outputLine + "\n";
         record(d.place, d.message, d.sourceLine);
+        text += std::string(d.code ? d.code : "-") + " " + std::to_string(d.place.endLine) + ":" +
+                std::to_string(d.place.endColumn) + ":" + std::to_string(d.place.endCharacter) + "\n";
         for (const vst::DiagnosticNote& note : d.notes) record(note.place, note.message, note.sourceLine);
     }
     std::string text;
+    std::string lines;  // the standard-output lines
 
 private:
     void record(const vst::SourcePlace& place, const std::string& message, const std::string& line) {
@@ -64,16 +68,11 @@ Run compileOn(const std::string& text, const vst::CompileOptions& base, unsigned
     options.sink = &sink;
     options.jobs = jobs;
     options.rangeBytes = rangeBytes;
-    std::FILE* lines = std::tmpfile();
-    const vst::CompileResult result = vst::CompileRun::run(text.c_str(), text.size(), options, lines);
+    const vst::CompileResult result = vst::CompileRun::run(text.c_str(), text.size(), options);
     run.ok = result.ok();
     if (result.ok()) run.bytes.assign(reinterpret_cast<const char*>(result.data()), result.size());
     run.diagnostics = sink.text;
-    if (lines) {
-        std::rewind(lines);
-        for (int c; (c = std::fgetc(lines)) != EOF;) run.lines += static_cast<char>(c);
-        std::fclose(lines);
-    }
+    run.lines = sink.lines;
     return run;
 }
 
@@ -104,7 +103,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.warnings = (size & 2) == 0;
     options.sink = &sink;
     vst::CompilerContext context(options);
-    context.setLines(vst::fuzz::quiet());
     const std::uint8_t* start = nullptr;
     std::uint32_t length = 0;
     const bool ok = context.compile(text.c_str(), text.size(), &start, &length) != 0;

@@ -76,6 +76,9 @@ TEST(LibraryCompile, NotesCarryAPlace) {
     EXPECT_NE(misspelt.messages()[1].text.find("MESH"), std::string::npos);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1], "level.vst:2:2: note: " + misspelt.messages()[1].text) << "the callback too";
+    // The stable code, on the note too: it belongs to that diagnostic.
+    EXPECT_EQ(misspelt.messages()[0].code, "VST-E0005");
+    EXPECT_EQ(misspelt.messages()[1].code, "VST-E0005");
 
     const CompileResult unclosed = compile("<CHUNK_SYNTAX Id=1 Name=A>\n\n", settings);
     ASSERT_FALSE(unclosed);
@@ -94,6 +97,7 @@ TEST(LibraryCompile, SettingsDecideWhatAWarningDoes) {
     ASSERT_TRUE(warned);
     ASSERT_EQ(warned.messages().size(), 1u);
     EXPECT_EQ(warned.messages()[0].severity, MessageSeverity::Warning);
+    EXPECT_EQ(warned.messages()[0].code, "VST-W0002");
     EXPECT_EQ(warned.data()[warned.size() - 1], 0x2C);
 
     CompileSettings quiet;
@@ -109,6 +113,7 @@ TEST(LibraryCompile, SettingsDecideWhatAWarningDoes) {
     EXPECT_FALSE(refused);
     ASSERT_FALSE(refused.messages().empty());
     EXPECT_EQ(refused.messages()[0].severity, MessageSeverity::Error);
+    EXPECT_EQ(refused.messages()[0].code, "VST-W0002") << "a warning made an error keeps its code";
 }
 
 TEST(LibraryCompile, ANulByteInTheTextFails) {
@@ -185,6 +190,7 @@ TEST(CInterface, ReadsTheMessagesOfAFailure) {
     EXPECT_STREQ(message.file, "t.vst");
     EXPECT_EQ(message.line, 1u);
     EXPECT_EQ(message.column, 2u);
+    EXPECT_STREQ(message.code, "VST-E0005");
     EXPECT_EQ(collected.texts[0], message.text);
     EXPECT_EQ(vst_result_message(result, count, &message), 0);
     vst_result_free(result);

@@ -27,7 +27,7 @@ public:
     const char* text = nullptr;
 
     bool warningsWanted() const override { return wanted; }
-    bool warn(const char* at, const char*, std::string message) override {
+    bool warn(const char*, const char* at, const char*, std::string message) override {
         warnings.push_back(std::move(message));
         warnedAt.push_back(static_cast<std::size_t>(at - text));
         return !strict;

@@ -136,8 +136,9 @@ TEST(CommandLineTest, BadOptionsAreRefusedWithAReason) {
     } cases[] = {
         {{"--frobnicate", "c", "a", "b"}, "unknown option '--frobnicate'", ""},
         {{"-I"}, "option '-I' needs a value: -I DIR", ""},
-        {{"--diagnostics"}, "option '--diagnostics' needs a value: --diagnostics=human|plain", ""},
-        {{"--diagnostics=loud"}, "option '--diagnostics' does not take the value 'loud'", "it takes human or plain"},
+        {{"--diagnostics"}, "option '--diagnostics' needs a value: --diagnostics=FORMAT", ""},
+        {{"--diagnostics=loud"}, "option '--diagnostics' does not take the value 'loud'",
+         "it takes human, plain, json or sarif"},
         {{"--color", "c", "a", "b"}, "option '--color' does not take the value 'c'", "it takes auto, always or never"},
         // Options are spelt in one case; a near miss gets the nearest name.
         {{"-W"}, "unknown option '-W'", "did you mean '-w'?"},

@@ -1,9 +1,9 @@
 // Compiles a text through a fresh CompilerContext and collects what came
-// out: the success flag, the output bytes and the diagnostics printed.
+// out: the success flag, the output bytes and the standard-output lines of
+// the diagnostics.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,39 +15,34 @@ namespace vst::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Reads back everything written to a temporary file.
-inline std::string readAll(std::FILE* file) {
-    std::string text;
-    std::fflush(file);
-    std::rewind(file);
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-    return text;
-}
-
-// Collects a context's diagnostics in a temporary file for as long as it
-// lives.
-class DiagnosticsCapture {
+// Collects the standard-output lines of a context's diagnostics, each with
+// its line end as the command line prints it, for as long as it lives; the
+// diagnostics go on to the sink the context had.
+class DiagnosticsCapture : public DiagnosticSink {
 public:
-    explicit DiagnosticsCapture(CompilerContext& context) : file_(temporaryFile()) {
-        context.setLines(file_);
+    explicit DiagnosticsCapture(CompilerContext& context) : context_(context), next_(context.options().sink) {
+        context.setSink(this);
     }
-    ~DiagnosticsCapture() {
-        if (file_) std::fclose(file_);
-    }
+    ~DiagnosticsCapture() override { context_.setSink(next_); }
     DiagnosticsCapture(const DiagnosticsCapture&) = delete;
     DiagnosticsCapture& operator=(const DiagnosticsCapture&) = delete;
-    std::string text() const { return file_ ? readAll(file_) : std::string(); }
+
+    void report(const Diagnostic& diagnostic) override {
+        if (!diagnostic.outputLine.empty()) lines_ += diagnostic.outputLine + "\n";
+        if (next_) next_->report(diagnostic);
+    }
+    std::string text() const { return lines_; }
 
 private:
-    std::FILE* file_;
+    CompilerContext& context_;
+    DiagnosticSink* next_;
+    std::string lines_;
 };
 
 struct Compilation {
     bool ok = false;
     Bytes bytes;              // the output, root header left out
-    std::string diagnostics;  // everything reportError printed
+    std::string diagnostics;  // the standard-output lines of every report
     int errorFlag = 0;
 };
 

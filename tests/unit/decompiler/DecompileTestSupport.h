@@ -35,10 +35,9 @@ inline const char kModuleNames[] = R"(
 <CHUNK_SYNTAX Id=0x3109 Name=CALIAS><CPARAM Class=str Name=Class/><CPARAM Class=str Name=Name/></CHUNK_SYNTAX>
 )";
 
-// Compiles the text without printing its diagnostics.
-inline Compiled compileText(const std::string& text, bool quiet = true) {
+// Compiles the text; its diagnostics go nowhere.
+inline Compiled compileText(const std::string& text) {
     CompilerContext context;
-    if (quiet) context.setLines(nullptr);
     const std::uint8_t* start = nullptr;
     std::uint32_t length = 0;
     Compiled result;

@@ -263,7 +263,6 @@ TEST_F(DecompilerTest, NestingBeyondTheCompilersBoundStaysRaw) {
     EXPECT_NE(text.find("<!raw <ushort>0x3102"), std::string::npos);
 
     CompilerContext again;
-    again.setLines(nullptr);
     again.parser().maxChunkDepth = kBound;
     const std::uint8_t* start = nullptr;
     std::uint32_t length = 0;

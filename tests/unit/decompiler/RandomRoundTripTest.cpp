@@ -244,7 +244,7 @@ TEST(RandomRoundTrip, GeneratedVocabulariesAndData) {
 
         for (int file = 0; file < 5; ++file) {
             const std::string source = "<!loadsyntax file=\"" + modulePath + "\"/>\n" + generator.data();
-            const test::Compiled data = test::compileText(source, false);
+            const test::Compiled data = test::compileText(source);
             ASSERT_TRUE(data.ok) << vocabulary << source;
             // Raw values can put anything between chunks, also bytes that
             // look like a damaged chunk: salvaged, they come back as well.

@@ -37,11 +37,15 @@ std::string readFile(const std::string& path) {
 class RecordingSink final : public DiagnosticSink {
 public:
     void report(const Diagnostic& d) override {
-        text += describe(static_cast<int>(d.severity), d.place, d.message, d.sourceLine);
+        if (!d.outputLine.empty()) lines += d.outputLine + "\n";
+        text += describe(static_cast<int>(d.severity), d.place, d.message, d.sourceLine) + "  code " +
+                (d.code ? d.code : "-") + ", ends " + std::to_string(d.place.endLine) + ":" +
+                std::to_string(d.place.endColumn) + "/" + std::to_string(d.place.endCharacter) + "\n";
         for (const DiagnosticNote& note : d.notes)
             text += "  " + describe(-1, note.place, note.message, note.sourceLine);
     }
     std::string text;
+    std::string lines;  // the standard-output lines
 
 private:
     static std::string describe(int severity, const SourcePlace& place, const std::string& message,
@@ -76,16 +80,10 @@ Outcome compileWith(const std::string& text, const std::string& sourceName, unsi
     options.sink = &sink;
     options.jobs = jobs;
     options.rangeBytes = rangeBytes;
-    std::FILE* lines = test::temporaryFile();
-    const CompileResult result = CompileRun::run(text.c_str(), text.size(), options, lines);
+    const CompileResult result = CompileRun::run(text.c_str(), text.size(), options);
     outcome.ok = result.ok();
     if (result.ok()) outcome.bytes.assign(reinterpret_cast<const char*>(result.data()), result.size());
-    if (lines) {
-        std::rewind(lines);
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, lines)) > 0;) outcome.lines.append(buffer, n);
-        std::fclose(lines);
-    }
+    outcome.lines = sink.lines;
     outcome.diagnostics = sink.text;
     outcome.loaded = result.loadedFiles();
     return outcome;
@@ -247,7 +245,7 @@ TEST_F(ParallelCompile, ARangeWhoseEndIsWronglyGuessedReadsOnToTheEnd) {
         task.start.lineStart = start;
         task.stop = c.stop;
         task.openAtStop = c.openAtStop;
-        const parallel::RangeOutcome outcome = parallel::compileRange(task, options, nullptr, nullptr);
+        const parallel::RangeOutcome outcome = parallel::compileRange(task, options, nullptr);
         EXPECT_TRUE(outcome.tookOver);
         ASSERT_EQ(outcome.status, parallel::RangeOutcome::Status::Ended);
         const CompileResult whole = compile(text);

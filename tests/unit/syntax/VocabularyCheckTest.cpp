@@ -72,7 +72,6 @@ protected:
         options.strict = strict;
         options.sink = &sink;
         CompilerContext context(options);
-        context.setLines(nullptr);
         const std::uint8_t* start = nullptr;
         std::uint32_t length = 0;
         Compiled result;
@@ -107,7 +106,6 @@ TEST_P(VocabularyTableTest, FindsEachSlipOnceAtItsElement) {
     // The bytes are those of a compilation that checks nothing.
     CompileOptions quiet;
     CompilerContext context(quiet);
-    context.setLines(nullptr);
     const std::string text = "<!loadsyntax file=\"" + dir.file("module.cvsb") + "\"/>\n" + GetParam().text;
     const std::uint8_t* start = nullptr;
     std::uint32_t length = 0;

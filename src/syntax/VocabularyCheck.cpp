@@ -42,20 +42,15 @@ std::string nameKey(const std::string& name) {
     return key;
 }
 
-// The findings that loading reports, by the text of their standard-output
-// line: the loader's own wording, so that the check and a loading text
-// agree on every word.
-const char* codeOfLoadProblem(const std::string& line, const std::string& message) {
-    auto endsWith = [&line](LoaderMsg msg) {
-        const std::string text = loaderMessage(msg).line;
-        return line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0;
+// The finding that a problem of loading (by the loader's code) makes.
+const char* codeOfLoadProblem(const Diagnostic& problem) {
+    auto is = [&problem](LoaderMsg msg) {
+        return problem.code && std::strcmp(problem.code, loaderMessage(msg).code) == 0;
     };
-    if (endsWith(LoaderMsg::UnknownClass)) return kCodeVocabularyUnknownClass;
-    // Not found and found but unreadable share their line.
-    if (endsWith(LoaderMsg::CantOpen) && message.rfind("cannot find", 0) == 0)
-        return kCodeVocabularyIncludeMissing;
-    if (endsWith(LoaderMsg::UnexpectedSubchunks) || endsWith(LoaderMsg::NoChunkName) ||
-        endsWith(LoaderMsg::EnumeratorWithoutEnum) || endsWith(LoaderMsg::MemberWithoutStruct))
+    if (is(LoaderMsg::UnknownClass)) return kCodeVocabularyUnknownClass;
+    if (is(LoaderMsg::CantOpen)) return kCodeVocabularyIncludeMissing;
+    if (is(LoaderMsg::UnexpectedSubchunks) || is(LoaderMsg::NoChunkName) || is(LoaderMsg::EnumeratorWithoutEnum) ||
+        is(LoaderMsg::MemberWithoutStruct))
         return kCodeVocabularyOutsideParent;
     return kCodeVocabularyWouldNotLoad;
 }
@@ -166,7 +161,7 @@ public:
         VocabularyFinding finding;
         finding.line = line;
         finding.offset = topOffset(diagnostic);
-        finding.code = codeOfLoadProblem(line, diagnostic.message);
+        finding.code = codeOfLoadProblem(diagnostic);
         // The places in the checked bytes are the caller's to show, as the
         // elements that wrote them; places in included modules stay.
         std::vector<DiagnosticNote> notes;

@@ -14,9 +14,11 @@ int ArrayClass::parse(SourceCursor& cursor, IWriteStream& stream) {
     if (!depth.entered()) return refuseTooDeep(cursor);
     cursor.skipWhitespace();
     if (!cursor.testNext('{')) return refuseBrace(cursor, "array", className);
+    markValue(cursor);
     if (count <= 0) {
         cursor.skipWhitespace();
         if (!cursor.testNext('}')) return refuseSeparator(cursor, "array", className, "'}' (it takes no values)");
+        markValue(cursor);
         return 1;
     }
     if (!elementClass) return 0;
@@ -27,6 +29,7 @@ int ArrayClass::parse(SourceCursor& cursor, IWriteStream& stream) {
             return refuseSeparator(cursor, "array", className,
                                    (i < count ? "',' after value " : "'}' after its last value, ") +
                                        std::to_string(i) + " of " + std::to_string(count));
+        markValue(cursor);
     }
     return 1;
 }

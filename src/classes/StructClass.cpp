@@ -14,9 +14,11 @@ int StructClass::parse(SourceCursor& cursor, IWriteStream& stream) {
     if (!depth.entered()) return refuseTooDeep(cursor);
     cursor.skipWhitespace();
     if (!cursor.testNext('{')) return refuseBrace(cursor, "structure", className);
+    markValue(cursor);
     if (!members.first()) {
         cursor.skipWhitespace();
         if (!cursor.testNext('}')) return refuseSeparator(cursor, "structure", className, "'}' (it has no members)");
+        markValue(cursor);
         return 1;
     }
     for (const ChunkParam* member = members.first(); member; member = member->next.get()) {
@@ -26,6 +28,7 @@ int StructClass::parse(SourceCursor& cursor, IWriteStream& stream) {
             return refuseSeparator(cursor, "structure", className,
                                    member->next ? "',' after member '" + member->name + "'"
                                                 : "'}' after its last member '" + member->name + "'");
+        markValue(cursor);
     }
     return 1;
 }

@@ -146,6 +146,7 @@ bool CompilerContext::begin(const char* text, IWriteStream* stream) {
     cursor.valueDepth = 0;
     cursor.reporter = this;
     cursor.classes = &vocabulary_.classes();
+    cursor.marks = options_.listener ? this : nullptr;
 
     if (stream) {
         stream->AddRef();
@@ -359,6 +360,8 @@ bool CompilerContext::takeRefusal(Diagnostic& reason) {
     hasRefusal_ = false;
     return true;
 }
+
+void CompilerContext::mark(const char* at) { options_.listener->valueMark(spanIn(parse_.textOrigin, at, at + 1)); }
 
 void CompilerContext::reportError(const char* message) {
     Diagnostic d;

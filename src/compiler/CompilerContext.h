@@ -75,7 +75,7 @@ struct ParseState {
     std::vector<ModuleChunkAt> moduleChunks;
 };
 
-class CompilerContext : public ValueReporter, private LoadReporter {
+class CompilerContext : public ValueReporter, private LoadReporter, private ValueMarks {
 public:
     CompilerContext();
     // options.vocabulary (none: a vocabulary of the context's own, built
@@ -201,6 +201,8 @@ private:
     // the last one before it; none when there is none.
     const char* elementAt(std::int64_t offset) const;
     void loadProblem(const std::string& line, Diagnostic diagnostic) override;
+    // A brace or comma of a composite value, for the parse listener.
+    void mark(const char* at) override;
     // Hands a diagnostic to the sink and to the parse listener.
     void deliver(const Diagnostic& diagnostic);
     // Line of `at` and the start of that line, going on from the place

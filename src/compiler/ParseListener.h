@@ -47,6 +47,9 @@ public:
     // class tag with the value).
     virtual void parameter(TextSpan /*name*/, TextSpan /*equals*/, TextSpan /*value*/,
                            const ValueClass* /*valueClass*/) {}
+    // A '{', ',' or '}' of a structure or array value, as the class reads
+    // it: the marks of a value come before the parameter that holds it.
+    virtual void valueMark(TextSpan /*mark*/) {}
     // The head of a chunk ends: "/>" (`selfClosing`: no children follow) or
     // '>', the span from '/' or '>' to the '>'.
     virtual void headEnded(TextSpan /*end*/, bool /*selfClosing*/) {}

@@ -464,6 +464,14 @@ void LayoutRecorder::parameter(TextSpan name, TextSpan equals, TextSpan value, c
     events.push_back(e);
 }
 
+void LayoutRecorder::valueMark(TextSpan mark) {
+    LayoutEvent e;
+    e.kind = Kind::Mark;
+    e.begin = mark.begin;
+    e.end = mark.end;
+    events.push_back(e);
+}
+
 void LayoutRecorder::headEnded(TextSpan end, bool selfClosing) {
     LayoutEvent e;
     e.kind = Kind::HeadEnd;

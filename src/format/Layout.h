@@ -39,6 +39,7 @@ class LayoutRecorder final : public ParseListener {
 public:
     void elementOpened(TextSpan start, TextSpan name, const ChunkDef& def) override;
     void parameter(TextSpan name, TextSpan equals, TextSpan value, const ValueClass* valueClass) override;
+    void valueMark(TextSpan mark) override;
     void headEnded(TextSpan end, bool selfClosing) override;
     void closingTag(TextSpan tag, TextSpan name) override;
     void elementClosed(TextSpan element, const ChunkDef& def) override;

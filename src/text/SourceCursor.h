@@ -28,6 +28,16 @@ public:
     virtual void refuse(const char* at, std::string message) = 0;
 };
 
+// Who hears of the braces and commas that composite values (structures,
+// arrays) are read with: a parse listener. A cursor without one tells
+// nobody.
+class ValueMarks {
+public:
+    virtual ~ValueMarks() = default;
+    // The '{', ',' or '}' at `at` was read.
+    virtual void mark(const char* at) = 0;
+};
+
 namespace detail {
 // 1 for NUL and the ten delimiters " =>\n\r\t/,{}".
 struct DelimiterTable {
@@ -113,7 +123,14 @@ public:
     // The classes that a value naming its class (a raw value) can name: the
     // vocabulary of the compilation; none: no class can be named.
     const ClassRegistry* classes = nullptr;
+    // Who hears of the braces and commas of composite values; none: nobody.
+    ValueMarks* marks = nullptr;
 };
+
+// Tells the cursor's listener of the brace or comma just stepped over.
+inline void markValue(SourceCursor& cursor) {
+    if (cursor.marks) cursor.marks->mark(cursor.pos - 1);
+}
 
 // Tells the cursor's listener that the value at [at, end) was changed (a
 // warning with the stable `code`); makeMessage() builds the text only when

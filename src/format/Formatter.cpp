@@ -21,24 +21,32 @@ std::size_t firstDifference(const std::vector<std::uint8_t>& a, const std::vecto
 
 FormatResult formatText(std::string_view text, const FormatOptions& options) {
     FormatResult result;
-    LayoutRecorder recorder;
-    ListenedCompilation before = compileListened(text, options.compile, &recorder);
+    LayoutOptions layout;
+    layout.width = options.width;
+    layout.lines = options.lines;
+    LayoutWriter writer(text, layout, result.text);
+    ListenedCompilation before = compileListened(text, options.compile, &writer);
     result.loadedFiles = std::move(before.loadedFiles);
     if (!before.ok) {
         result.status = FormatResult::Status::DoesNotCompile;
         result.diagnostics = std::move(before.diagnostics);
+        result.text.clear();
         return result;
     }
-    LayoutOptions layout;
-    layout.width = options.width;
-    layout.lines = options.lines;
-    if (!layoutText(text, recorder.events, layout, result.text)) {
-        result.status = FormatResult::Status::Defect;
-        result.defect = "the parser's report does not cover the text";
-        return result;
+    if (!writer.finish()) {
+        // The text's unit became known, or turned out inconsistent, only
+        // after some of it was laid out with another: once more with it.
+        layout.unit = writer.unit();
+        CompileOptions quiet = options.compile;
+        quiet.sink = nullptr;
+        LayoutWriter again(text, layout, result.text);
+        if (!compileListened(text, quiet, &again).ok || !again.finish()) {
+            result.status = FormatResult::Status::Defect;
+            result.defect = "the text laid out again came out otherwise";
+            result.text.clear();
+            return result;
+        }
     }
-    recorder.events.clear();
-    recorder.events.shrink_to_fit();
     result.changed = result.text != text;
     if (!result.changed) return result;
 

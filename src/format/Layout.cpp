@@ -13,13 +13,12 @@ namespace vst {
 
 namespace {
 
-using Kind = LayoutEvent::Kind;
-
 // Indentation stops growing at this depth, so that deep nesting costs
 // linear text (as the decompiler indents).
 constexpr std::uint32_t kMaxIndentDepth = 32;
 // A tab in the indentation counts this many columns.
 constexpr std::uint32_t kTabColumns = 8;
+const char kTwoBlanks[] = "  ";
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -29,495 +28,373 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-// The columns a text takes from `column` on: one per character (UTF-8
-// continuation bytes take none); a line end starts again at 0. `widest`
-// keeps the widest line.
+// The columns of a text on one line: one per character (UTF-8
+// continuation bytes take none).
+std::uint32_t columnsOf(std::string_view s) {
+    std::size_t continuation = 0;
+    for (char c : s) continuation += (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+    return static_cast<std::uint32_t>(s.size() - continuation);
+}
+
+// The text from `column` on: the column after it, and in `widest` the
+// widest line it makes (a line end starts again at 0).
 std::uint32_t advance(std::uint32_t column, std::uint32_t& widest, std::string_view s) {
-    for (char c : s) {
-        if (c == '\n')
-            column = 0;
-        else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-            ++column;
-        widest = std::max(widest, column);
+    for (std::size_t lineEnd; (lineEnd = s.find('\n')) != std::string_view::npos;) {
+        widest = std::max(widest, column + columnsOf(s.substr(0, lineEnd)));
+        column = 0;
+        s.remove_prefix(lineEnd + 1);
     }
+    column += columnsOf(s);
+    widest = std::max(widest, column);
     return column;
 }
 
-std::uint32_t columnsOf(std::string_view s) {
-    std::uint32_t widest = 0;
-    return advance(0, widest, s);
+// The CR LF line end when more lines of the text end with it than with LF
+// alone.
+const char* majorityLineEnd(std::string_view text) {
+    std::size_t lf = 0, crlf = 0;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))));
+         ++p) {
+        if (p > begin && p[-1] == '\r')
+            ++crlf;
+        else
+            ++lf;
+    }
+    return crlf > lf ? "\r\n" : "\n";
 }
 
-// One line of the layout: a head (a chunk's or a directive's), a closing
-// tag or a comment, and the events it spans.
-struct Item {
-    enum class Type { Head, Close, Comment } type = Type::Comment;
-    std::size_t first = 0;  // its first event
-    std::size_t last = 0;   // its last event
-    std::uint32_t begin = 0;
-    std::uint32_t end = 0;
-    bool opens = false;  // a chunk head that children follow
-};
+}  // namespace
 
-class Layout {
-public:
-    Layout(std::string_view text, const std::vector<LayoutEvent>& events, const LayoutOptions& options)
-        : text_(text), events_(events), options_(options) {}
-
-    bool run(std::string& out);
-
-private:
-    bool itemAt(std::size_t i, Item& item) const;
-    std::string_view slice(std::uint32_t begin, std::uint32_t end) const {
-        return text_.substr(begin, end - begin);
+LayoutWriter::LayoutWriter(std::string_view text, const LayoutOptions& options, std::string& out)
+    : text_(text), options_(options), out_(out), lineEnd_(majorityLineEnd(text)),
+      lineEndSize_(std::strlen(lineEnd_)) {
+    out_.clear();
+    out_.reserve(text.size() + text.size() / 8 + 16);
+    static const char kBom[] = "\xEF\xBB\xBF";
+    if (text_.size() >= 3 && text_.compare(0, 3, kBom) == 0) {
+        out_ += kBom;
+        done_ = 3;
     }
-    std::uint32_t lineOf(std::uint32_t offset) const;
-    bool selected(const Item& item) const;
-    void chooseLineEnd();
-    void chooseIndentation();
-    void indent(std::uint32_t depth);
-    void separate(const Item& item, bool trailing);
-    void copyThrough(std::uint32_t end);
-    void renderHead(const Item& item, bool collapse);
-    void appendValue(const LayoutEvent& param, std::size_t firstMark);
-
-    std::string_view text_;
-    const std::vector<LayoutEvent>& events_;
-    const LayoutOptions& options_;
-    std::string* out_ = nullptr;
-
-    std::string lineEnd_ = "\n";
-    std::string unit_ = "  ";
-    std::uint32_t unitColumns_ = 2;
-    std::vector<std::uint32_t> lineStarts_;  // only when lines are chosen
-
-    std::uint32_t done_ = 0;  // the text up to here is laid out
-    std::uint32_t depth_ = 0;
-    std::vector<TextSpan> openNames_;  // the names of the open chunks
-    bool started_ = false;             // something stands in the output
-    bool verbatim_ = false;            // formatting is off
-    std::uint32_t verbatimFrom_ = 0;
-
-    // The parameters of the head being laid out, one after another.
-    std::string pieces_;
-    std::vector<std::uint32_t> pieceEnds_;
-};
-
-bool Layout::itemAt(std::size_t i, Item& item) const {
-    const std::size_t n = events_.size();
-    const LayoutEvent& e = events_[i];
-    item = Item();
-    item.first = i;
-    item.begin = e.begin;
-    switch (e.kind) {
-    case Kind::Comment:
-        item.type = Item::Type::Comment;
-        item.last = i;
-        item.end = e.end;
-        return true;
-    case Kind::CloseTag:
-        item.type = Item::Type::Close;
-        item.last = i + 1 < n && events_[i + 1].kind == Kind::Closed ? i + 1 : i;
-        item.end = e.end;
-        return true;
-    case Kind::Open: {
-        item.type = Item::Type::Head;
-        std::size_t j = i + 1;
-        while (j < n && (events_[j].kind == Kind::Param || events_[j].kind == Kind::Mark)) ++j;
-        if (j >= n) return false;
-        if (e.directive) {
-            if (events_[j].kind != Kind::Closed) return false;
-            item.last = j;
-            item.end = events_[j].end;
-            return true;
-        }
-        if (events_[j].kind != Kind::HeadEnd) return false;
-        item.end = events_[j].end;
-        if (events_[j].selfClosing) {
-            if (j + 1 >= n || events_[j + 1].kind != Kind::Closed) return false;
-            item.last = j + 1;
-        } else {
-            item.last = j;
-            item.opens = true;
-        }
-        return true;
-    }
-    default:
-        return false;
-    }
+    lastEnd_ = done_;
 }
 
-std::uint32_t Layout::lineOf(std::uint32_t offset) const {
-    return static_cast<std::uint32_t>(std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset) -
-                                      lineStarts_.begin());
+std::uint32_t LayoutWriter::lineOf(std::uint32_t offset) {
+    if (offset < lineAt_) {
+        lineAt_ = 0;
+        line_ = 1;
+    }
+    const char* p = text_.data() + lineAt_;
+    const char* end = text_.data() + offset;
+    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
+        ++line_;
+        ++p;
+    }
+    lineAt_ = offset;
+    return line_;
 }
 
-// Whether the item touches one of the chosen lines.
-bool Layout::selected(const Item& item) const {
+// Whether [begin, end) touches one of the chosen lines.
+bool LayoutWriter::selected(std::uint32_t begin, std::uint32_t end) {
     if (options_.lines.empty()) return true;
-    const std::uint32_t first = lineOf(item.begin);
-    const std::uint32_t last = lineOf(item.end > item.begin ? item.end - 1 : item.begin);
+    const std::uint32_t first = lineOf(begin);
+    const std::uint32_t last = lineOf(end > begin ? end - 1 : begin);
     for (const LineRange& range : options_.lines)
         if (range.first <= last && first <= range.last) return true;
     return false;
 }
 
-// CR LF when more lines end with it than with LF alone.
-void Layout::chooseLineEnd() {
-    std::size_t lf = 0, crlf = 0;
-    for (const char* p = text_.data(), *end = p + text_.size();
-         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr; ++p) {
-        if (p > text_.data() && p[-1] == '\r')
-            ++crlf;
-        else
-            ++lf;
+// The text's own unit: every line that begins an item inside a chunk is
+// indented by its depth times one unit (a run of tabs, or of one to eight
+// blanks).
+void LayoutWriter::observeIndentation(std::uint32_t begin, std::uint32_t depth) {
+    const std::uint32_t level = std::min(depth, kMaxIndentDepth);
+    if (level == 0 || inconsistent_ || !options_.unit.empty()) return;
+    std::uint32_t p = begin;
+    while (p > done_ && (text_[p - 1] == ' ' || text_[p - 1] == '\t')) --p;
+    if (p == 0 || text_[p - 1] != '\n') return;  // not the first on its line
+    const std::string_view indentation = slice(p, begin);
+    const std::size_t size = indentation.size();
+    const std::string_view own = indentation.substr(0, size / level);
+    if (size == 0 || size % level != 0 || own.size() > 8 ||
+        indentation.find_first_not_of(own[0]) != std::string_view::npos) {
+        inconsistent_ = true;
+    } else if (!foundKnown_) {
+        found_.assign(own);
+        foundKnown_ = true;
+    } else if (found_ != own) {
+        inconsistent_ = true;
     }
-    lineEnd_ = crlf > lf ? "\r\n" : "\n";
 }
 
-// The file's own indentation unit when every line that begins an item
-// inside a chunk is indented by its depth times one unit (a run of tabs,
-// or of one to eight blanks); two blanks otherwise.
-void Layout::chooseIndentation() {
-    std::string unit;
-    bool consistent = true;
-    std::uint32_t depth = 0;
-    std::uint32_t previousEnd = 0;
-    bool verbatim = false;
-    Item item;
-    for (std::size_t i = 0; i < events_.size() && consistent; i = item.last + 1) {
-        if (!itemAt(i, item)) return;
-        if (item.type == Item::Type::Close && depth > 0) --depth;
-        const std::string_view gap = slice(previousEnd, item.begin);
-        previousEnd = item.end;
-        const std::size_t lineEnd = gap.rfind('\n');
-        const std::uint32_t level = std::min(depth, kMaxIndentDepth);
-        if (!verbatim && lineEnd != std::string_view::npos && level > 0) {
-            const std::string_view indentation = gap.substr(lineEnd + 1);
-            const std::size_t size = indentation.size();
-            const std::string_view own = indentation.substr(0, size / level);
-            if (size == 0 || size % level != 0 || own.size() > 8 ||
-                own.find_first_not_of(own[0]) != std::string_view::npos || (own[0] != ' ' && own[0] != '\t') ||
-                indentation.find_first_not_of(own[0]) != std::string_view::npos)
-                consistent = false;
-            else if (unit.empty())
-                unit.assign(own);
-            else if (unit != own)
-                consistent = false;
-        }
-        if (item.type == Item::Type::Comment) {
-            const LayoutEvent& e = events_[item.first];
-            const std::string_view body = slice(e.nameBegin, e.nameEnd);
-            if (!verbatim && isFormatSwitch(body, false))
-                verbatim = true;
-            else if (verbatim && isFormatSwitch(body, true))
-                verbatim = false;
-        }
-        if (item.opens) ++depth;
+// The bytes of a unit, at most: for the test that a head fits.
+std::size_t LayoutWriter::currentUnitBytes() const {
+    if (!options_.unit.empty()) return options_.unit.size();
+    return foundKnown_ && !inconsistent_ ? found_.size() : 2;
+}
+
+const std::string& LayoutWriter::currentUnit() {
+    static const std::string twoBlanks(kTwoBlanks);
+    if (!options_.unit.empty()) return options_.unit;
+    if (foundKnown_ && !inconsistent_) {
+        usedFound_ = true;
+        return found_;
     }
-    if (!consistent || unit.empty()) return;
-    unit_ = unit;
-    unitColumns_ = static_cast<std::uint32_t>(unit[0] == '\t' ? unit.size() * kTabColumns : unit.size());
+    usedDefault_ = true;
+    return twoBlanks;
 }
 
-void Layout::indent(std::uint32_t depth) {
-    for (std::uint32_t level = std::min(depth, kMaxIndentDepth); level > 0; --level) *out_ += unit_;
+void LayoutWriter::indent(std::uint32_t depth) {
+    const std::uint32_t level = std::min(depth, kMaxIndentDepth);
+    if (level == 0) return;
+    const std::string& unit = currentUnit();
+    for (std::uint32_t i = 0; i < level; ++i) out_ += unit;
 }
 
-// What stands between the text laid out so far and `item`: nothing before
-// the first, one blank before a comment that stood on the line of what
-// precedes it, else a line end (two where the text had a blank line) and
-// the indentation of the current depth.
-void Layout::separate(const Item& item, bool trailing) {
+// What stands between the text laid out so far and an item at `begin`:
+// nothing before the first, one blank before a comment that stood on the
+// line of what precedes it, else a line end (two where the text had a
+// blank line) and the indentation of the current depth.
+void LayoutWriter::separate(std::uint32_t begin, bool trailing) {
     if (!started_) {
         started_ = true;
         return;
     }
-    const std::string_view gap = slice(done_, item.begin);
-    const auto lineEnds = std::count(gap.begin(), gap.end(), '\n');
+    int lineEnds = 0;
+    for (std::uint32_t i = done_; i < begin && lineEnds < 2; ++i) lineEnds += text_[i] == '\n';
     if (trailing && lineEnds == 0) {
-        *out_ += ' ';
+        out_ += ' ';
         return;
     }
-    *out_ += lineEnd_;
-    if (lineEnds >= 2) *out_ += lineEnd_;
+    out_.append(lineEnd_, lineEndSize_);
+    if (lineEnds >= 2) out_.append(lineEnd_, lineEndSize_);
     indent(depth_);
 }
 
 // The text from where the layout stands through `end`, as it is.
-void Layout::copyThrough(std::uint32_t end) {
-    out_->append(text_.data() + done_, end - done_);
-    done_ = end;
+void LayoutWriter::copyThrough(std::uint32_t end) {
+    if (end > done_) out_.append(text_.data() + done_, end - done_);
+    done_ = std::max(done_, end);
     started_ = true;
 }
 
-// The value of `param`, its composite values' blanks normalised: "{1, 2}".
-// The marks of its braces and commas are the events from `firstMark` up to
-// the parameter.
-void Layout::appendValue(const LayoutEvent& param, std::size_t firstMark) {
-    std::uint32_t at = param.begin;
-    for (std::size_t m = firstMark; events_[m].kind == Kind::Mark; ++m) {
-        const std::uint32_t mark = events_[m].begin;
-        if (mark < at || mark >= param.end) continue;
+// '<' name {' ' param} end, on one line when it fits the width, else one
+// parameter a line, aligned under the first. `collapseEnd`: the end of the
+// closing tag that this head, written "/>", stands for (0: none).
+void LayoutWriter::emitHead(std::uint32_t end, std::string_view endText, bool opens, std::uint32_t collapseEnd) {
+    const std::uint32_t begin = headBegin_;
+    lastEnd_ = collapseEnd ? collapseEnd : end;
+    if (verbatim_) {
+        lastSelected_ = true;
+    } else {
+        observeIndentation(begin, depth_);
+        const bool chosen = selected(begin, end);
+        lastSelected_ = chosen;
+        if (!chosen) {
+            copyThrough(end);
+        } else {
+            separate(begin, false);
+            const std::string_view name = slice(headName_.begin, headName_.end);
+            const std::uint32_t level = std::min(depth_, kMaxIndentDepth);
+            bool breaks = false;
+            // Columns never exceed bytes: a head whose bytes fit needs no
+            // count.
+            const std::size_t bytes = level * currentUnitBytes() * kTabColumns + 1 + name.size() +
+                                      pieceEnds_.size() + pieces_.size() + endText.size();
+            if (pieceEnds_.size() >= 2 && bytes > options_.width) {
+                const std::uint32_t unitColumns =
+                    level == 0 ? 0
+                               : static_cast<std::uint32_t>(currentUnit().size()) *
+                                     (currentUnit()[0] == '\t' ? kTabColumns : 1);
+                std::uint32_t widest = 0;
+                std::uint32_t column = advance(level * unitColumns + 1, widest, name);
+                std::uint32_t from = 0;
+                for (std::uint32_t pieceEnd : pieceEnds_) {
+                    column = advance(column + 1, widest, std::string_view(pieces_).substr(from, pieceEnd - from));
+                    from = pieceEnd;
+                }
+                advance(column, widest, endText);
+                breaks = widest > options_.width;
+            }
+            out_ += '<';
+            out_ += name;
+            const std::uint32_t align = 1 + columnsOf(name) + 1;
+            std::uint32_t from = 0;
+            for (std::size_t k = 0; k < pieceEnds_.size(); ++k) {
+                if (breaks && k > 0) {
+                    out_.append(lineEnd_, lineEndSize_);
+                    indent(depth_);
+                    out_.append(align, ' ');
+                } else {
+                    out_ += ' ';
+                }
+                out_.append(pieces_, from, pieceEnds_[k] - from);
+                from = pieceEnds_[k];
+            }
+            out_ += endText;
+            done_ = collapseEnd ? collapseEnd : end;
+        }
+    }
+    if (opens) {
+        openNames_.push_back(headName_);
+        ++depth_;
+    }
+}
+
+void LayoutWriter::emitClose(TextSpan tag) {
+    TextSpan name{0, 0};
+    if (!openNames_.empty()) {
+        name = openNames_.back();
+        openNames_.pop_back();
+        --depth_;
+    }
+    lastEnd_ = tag.end;
+    if (verbatim_) return;
+    observeIndentation(tag.begin, depth_);
+    lastSelected_ = selected(tag.begin, tag.end);
+    if (!lastSelected_) {
+        copyThrough(tag.end);
+        return;
+    }
+    separate(tag.begin, false);
+    out_ += "</";
+    out_ += slice(name.begin, name.end);
+    out_ += '>';
+    done_ = tag.end;
+}
+
+// A head ended by '>' that something other than its closing tag follows:
+// it has children.
+void LayoutWriter::flushPending() {
+    if (!pending_) return;
+    pending_ = false;
+    emitHead(pendingEnd_, ">", true, 0);
+}
+
+void LayoutWriter::elementOpened(TextSpan start, TextSpan name, const ChunkDef& def) {
+    flushPending();
+    headBegin_ = start.begin;
+    headName_ = name;
+    inDirective_ = !def.name.empty() && def.name[0] == '!';
+    contentEnd_ = start.end;
+    pieces_.clear();
+    pieceEnds_.clear();
+    marks_.clear();
+}
+
+void LayoutWriter::valueMark(TextSpan mark) { marks_.push_back(mark.begin); }
+
+// name '=' value, '=' value or a free value; the blanks of composite
+// values normalised, "{1, 2}", from the marks of their braces and commas.
+void LayoutWriter::parameter(TextSpan name, TextSpan equals, TextSpan value, const ValueClass*) {
+    if (!name.empty()) {
+        pieces_ += slice(name.begin, name.end);
+        pieces_ += '=';
+    } else if (!equals.empty()) {
+        pieces_ += '=';
+    }
+    std::uint32_t at = value.begin;
+    for (std::uint32_t mark : marks_) {
+        if (mark < at || mark >= value.end) continue;
         pieces_ += trimmed(slice(at, mark));
         const char c = text_[mark];
         pieces_ += c;
         if (c == ',') pieces_ += ' ';
         at = mark + 1;
     }
-    if (at == param.begin)
-        pieces_ += slice(param.begin, param.end);
-    else
-        pieces_ += trimmed(slice(at, param.end));
+    pieces_ += at == value.begin ? slice(value.begin, value.end) : trimmed(slice(at, value.end));
+    marks_.clear();
+    pieceEnds_.push_back(static_cast<std::uint32_t>(pieces_.size()));
+    contentEnd_ = std::max(contentEnd_, value.end);
 }
 
-// '<' name {' ' param} end, on one line when it fits the width, else one
-// parameter a line, aligned under the first.
-void Layout::renderHead(const Item& item, bool collapse) {
-    const LayoutEvent& open = events_[item.first];
-    pieces_.clear();
-    pieceEnds_.clear();
-    std::uint32_t contentEnd = open.end;
-    std::size_t firstMark = item.first + 1;
-    for (std::size_t i = item.first + 1; i <= item.last; ++i) {
-        const LayoutEvent& e = events_[i];
-        if (e.kind != Kind::Param) continue;
-        if (e.nameBegin != e.nameEnd) {
-            pieces_ += slice(e.nameBegin, e.nameEnd);
-            pieces_ += '=';
-        } else if (e.equals != LayoutEvent::kNoEquals) {
-            pieces_ += '=';
-        }
-        appendValue(e, firstMark);
-        pieceEnds_.push_back(static_cast<std::uint32_t>(pieces_.size()));
-        firstMark = i + 1;
-        contentEnd = std::max(contentEnd, e.end);
+void LayoutWriter::headEnded(TextSpan end, bool selfClosing) {
+    if (selfClosing) {
+        emitHead(end.end, "/>", false, 0);
+        return;
     }
-    // The end of the head: "/>" or '>' for a chunk; a directive's own end,
-    // its blanks dropped.
+    pending_ = true;
+    pendingEnd_ = end.end;
+}
+
+void LayoutWriter::closingTag(TextSpan tag, TextSpan) {
+    if (pending_) {
+        // Nothing between the head and its closing tag: "/>", where both
+        // are laid out.
+        pending_ = false;
+        if (!verbatim_ && selected(headBegin_, pendingEnd_) && selected(tag.begin, tag.end)) {
+            emitHead(pendingEnd_, "/>", false, tag.end);
+            return;
+        }
+        emitHead(pendingEnd_, ">", true, 0);
+    }
+    emitClose(tag);
+}
+
+void LayoutWriter::elementClosed(TextSpan element, const ChunkDef&) {
+    if (!inDirective_) return;
+    inDirective_ = false;
+    // A directive's own end, its blanks dropped.
     std::string end;
-    if (open.directive) {
-        for (char c : slice(contentEnd, item.end))
-            if (!isBlank(c)) end += c;
-    } else {
-        end = events_[item.last].kind == Kind::HeadEnd && !events_[item.last].selfClosing && !collapse ? ">" : "/>";
-    }
-
-    const std::string_view name = slice(open.nameBegin, open.nameEnd);
-    const std::uint32_t indentColumns = std::min(depth_, kMaxIndentDepth) * unitColumns_;
-    std::uint32_t widest = indentColumns;
-    std::uint32_t column = advance(indentColumns + 1, widest, name);
-    std::uint32_t from = 0;
-    for (std::uint32_t pieceEnd : pieceEnds_) {
-        column = advance(column + 1, widest, std::string_view(pieces_).substr(from, pieceEnd - from));
-        from = pieceEnd;
-    }
-    advance(column, widest, end);
-    const bool breaks = pieceEnds_.size() >= 2 && widest > options_.width;
-
-    *out_ += '<';
-    *out_ += name;
-    const std::uint32_t align = 1 + columnsOf(name) + 1;
-    from = 0;
-    for (std::size_t k = 0; k < pieceEnds_.size(); ++k) {
-        if (breaks && k > 0) {
-            *out_ += lineEnd_;
-            indent(depth_);
-            out_->append(align, ' ');
-        } else {
-            *out_ += ' ';
-        }
-        out_->append(pieces_, from, pieceEnds_[k] - from);
-        from = pieceEnds_[k];
-    }
-    *out_ += end;
+    for (char c : slice(contentEnd_, element.end))
+        if (!isBlank(c)) end += c;
+    emitHead(element.end, end, false, 0);
 }
 
-bool Layout::run(std::string& out) {
-    out_ = &out;
-    out.clear();
-    out.reserve(text_.size() + text_.size() / 8 + 16);
-    static const char kBom[] = "\xEF\xBB\xBF";
-    if (text_.size() >= 3 && text_.compare(0, 3, kBom) == 0) {
-        out += kBom;
-        done_ = 3;
+void LayoutWriter::comment(TextSpan range, std::string_view body) {
+    flushPending();
+    lastEnd_ = range.end;
+    if (verbatim_) {
+        if (isFormatSwitch(body, true)) {
+            copyThrough(range.end);
+            verbatim_ = false;
+        }
+        return;
     }
-    if (!options_.lines.empty()) {
-        lineStarts_.push_back(0);
-        for (std::uint32_t i = 0; i < text_.size(); ++i)
-            if (text_[i] == '\n') lineStarts_.push_back(i + 1);
+    observeIndentation(range.begin, depth_);
+    lastSelected_ = selected(range.begin, range.end);
+    if (!lastSelected_) {
+        copyThrough(range.end);
+    } else {
+        separate(range.begin, true);
+        out_ += slice(range.begin, range.end);
+        done_ = range.end;
     }
-    chooseLineEnd();
-    chooseIndentation();
+    if (isFormatSwitch(body, false)) {
+        verbatim_ = true;
+        verbatimFrom_ = range.end;
+    }
+}
 
-    bool lastSelected = true;
-    std::uint32_t lastEnd = done_;
-    Item item;
-    for (std::size_t i = 0; i < events_.size();) {
-        if (!itemAt(i, item)) return false;
-        lastEnd = item.end;
-        const bool chosen = !verbatim_ && selected(item);
-        lastSelected = chosen || verbatim_;
-        switch (item.type) {
-        case Item::Type::Head: {
-            Item close;
-            const bool collapse = item.opens && chosen && item.last + 1 < events_.size() &&
-                                  itemAt(item.last + 1, close) && close.type == Item::Type::Close && selected(close);
-            if (verbatim_) {
-            } else if (!chosen) {
-                copyThrough(item.end);
-            } else {
-                separate(item, false);
-                renderHead(item, collapse);
-                done_ = item.end;
-            }
-            if (collapse) {
-                done_ = close.end;
-                lastEnd = close.end;
-                i = close.last + 1;
-                continue;
-            }
-            if (item.opens) {
-                const LayoutEvent& open = events_[item.first];
-                openNames_.push_back(TextSpan{open.nameBegin, open.nameEnd});
-                ++depth_;
-            }
-            break;
-        }
-        case Item::Type::Close: {
-            TextSpan name{0, 0};
-            if (!openNames_.empty()) {
-                name = openNames_.back();
-                openNames_.pop_back();
-                --depth_;
-            }
-            if (verbatim_) {
-            } else if (!chosen) {
-                copyThrough(item.end);
-            } else {
-                separate(item, false);
-                *out_ += "</";
-                *out_ += slice(name.begin, name.end);
-                *out_ += '>';
-                done_ = item.end;
-            }
-            break;
-        }
-        case Item::Type::Comment: {
-            const LayoutEvent& e = events_[item.first];
-            const std::string_view body = slice(e.nameBegin, e.nameEnd);
-            if (verbatim_) {
-                if (isFormatSwitch(body, true)) {
-                    copyThrough(item.end);
-                    verbatim_ = false;
-                }
-                break;
-            }
-            if (!chosen) {
-                copyThrough(item.end);
-            } else {
-                separate(item, true);
-                *out_ += slice(item.begin, item.end);
-                done_ = item.end;
-            }
-            if (isFormatSwitch(body, false)) verbatim_ = true;
-            break;
-        }
-        }
-        i = item.last + 1;
+bool LayoutWriter::finish() {
+    flushPending();
+    if (verbatim_) {
+        copyThrough(lastEnd_);
+        lastSelected_ = true;
     }
-    if (verbatim_) copyThrough(lastEnd);
     if (!started_) {
         // Nothing but blanks: nothing, or the text as it is outside the
         // chosen lines.
-        if (!options_.lines.empty()) out.assign(text_.data(), text_.size());
+        if (!options_.lines.empty()) out_.assign(text_.data(), text_.size());
+    } else if (lastSelected_) {
+        out_.append(lineEnd_, lineEndSize_);
+    } else {
+        copyThrough(static_cast<std::uint32_t>(text_.size()));
+    }
+    if (!options_.unit.empty()) {
+        finalUnit_ = options_.unit;
         return true;
     }
-    if (lastSelected)
-        *out_ += lineEnd_;
-    else
-        copyThrough(static_cast<std::uint32_t>(text_.size()));
-    return true;
-}
-
-}  // namespace
-
-void LayoutRecorder::elementOpened(TextSpan start, TextSpan name, const ChunkDef& def) {
-    LayoutEvent e;
-    e.kind = Kind::Open;
-    e.directive = !def.name.empty() && def.name[0] == '!';
-    e.begin = start.begin;
-    e.end = start.end;
-    e.nameBegin = name.begin;
-    e.nameEnd = name.end;
-    events.push_back(e);
-}
-
-void LayoutRecorder::parameter(TextSpan name, TextSpan equals, TextSpan value, const ValueClass*) {
-    LayoutEvent e;
-    e.kind = Kind::Param;
-    e.begin = value.begin;
-    e.end = value.end;
-    e.nameBegin = name.begin;
-    e.nameEnd = name.end;
-    e.equals = equals.empty() ? LayoutEvent::kNoEquals : equals.begin;
-    events.push_back(e);
-}
-
-void LayoutRecorder::valueMark(TextSpan mark) {
-    LayoutEvent e;
-    e.kind = Kind::Mark;
-    e.begin = mark.begin;
-    e.end = mark.end;
-    events.push_back(e);
-}
-
-void LayoutRecorder::headEnded(TextSpan end, bool selfClosing) {
-    LayoutEvent e;
-    e.kind = Kind::HeadEnd;
-    e.selfClosing = selfClosing;
-    e.begin = end.begin;
-    e.end = end.end;
-    events.push_back(e);
-}
-
-void LayoutRecorder::closingTag(TextSpan tag, TextSpan) {
-    LayoutEvent e;
-    e.kind = Kind::CloseTag;
-    e.begin = tag.begin;
-    e.end = tag.end;
-    events.push_back(e);
-}
-
-void LayoutRecorder::elementClosed(TextSpan element, const ChunkDef&) {
-    LayoutEvent e;
-    e.kind = Kind::Closed;
-    e.begin = element.begin;
-    e.end = element.end;
-    events.push_back(e);
-}
-
-void LayoutRecorder::comment(TextSpan range, std::string_view text) {
-    // The comment's text ends at its '>'.
-    LayoutEvent e;
-    e.kind = Kind::Comment;
-    e.begin = range.begin;
-    e.end = range.end;
-    e.nameEnd = range.end - 1;
-    e.nameBegin = e.nameEnd - static_cast<std::uint32_t>(text.size());
-    events.push_back(e);
+    const bool own = foundKnown_ && !inconsistent_;
+    finalUnit_ = own ? found_ : kTwoBlanks;
+    return own ? !usedDefault_ : !(usedFound_ && found_ != kTwoBlanks);
 }
 
 bool isFormatSwitch(std::string_view commentText, bool on) {
     std::string_view s = trimmed(commentText);
     if (s.size() >= 2 && s.substr(s.size() - 2) == "--") s = trimmed(s.substr(0, s.size() - 2));
     return s == (on ? "vst-format on" : "vst-format off");
-}
-
-bool layoutText(std::string_view text, const std::vector<LayoutEvent>& events, const LayoutOptions& options,
-                std::string& out) {
-    Layout layout(text, events, options);
-    return layout.run(out);
 }
 
 }  // namespace vst

@@ -1,0 +1,242 @@
+// What the programs that replay the golden cases outside the golden runner
+// share: a small reader of a case (files, setup runs, arguments, exit
+// code), running vst_c in a case's directory, and decompiling a case's
+// output with the modules its source loads.
+#pragma once
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace golden {
+
+struct CaseFile {
+    std::string name;
+    std::string bytes;
+};
+
+struct Case {
+    std::vector<CaseFile> files;
+    std::vector<std::vector<std::string>> setup;
+    std::vector<std::string> args = {"c", "source.vst", "out.cvsb"};
+    std::string exitCode;
+    bool readsInput = false;
+};
+
+inline std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string word; in >> word;) out.push_back(word);
+    return out;
+}
+
+inline std::string expand(std::string text) {
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"{build}", VST_BUILD_DIR},
+                                     std::pair<std::string, std::string>{"{project}", VST_PROJECT_DIR}})
+        for (std::size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
+    return text;
+}
+
+inline std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The sections this test needs; the golden runner checks the format itself.
+inline Case readCase(const std::string& text) {
+    Case c;
+    std::vector<std::string> header;
+    std::vector<std::string> body;
+    auto finish = [&] {
+        if (header.empty()) return;
+        const std::string& kind = header[0];
+        if (kind == "file" && header.size() > 1) {
+            CaseFile file{header[1], {}};
+            const bool hex = header.size() > 2 && header[2] == "hex";
+            for (const std::string& line : body) {
+                if (hex) {
+                    for (const std::string& word : words(line.substr(0, line.find('#'))))
+                        for (std::size_t k = 0; k + 1 < word.size(); k += 2)
+                            file.bytes += static_cast<char>(std::stoi(word.substr(k, 2), nullptr, 16));
+                } else {
+                    file.bytes += line + "\n";
+                }
+            }
+            if (!hex) {
+                if (std::find(header.begin(), header.end(), "noeol") != header.end() && !file.bytes.empty())
+                    file.bytes.pop_back();
+                if (std::find(header.begin(), header.end(), "crlf") != header.end())
+                    file.bytes = std::regex_replace(file.bytes, std::regex("\n"), "\r\n");
+                file.bytes = expand(file.bytes);
+            }
+            c.files.push_back(std::move(file));
+        } else if (kind == "setup") {
+            for (const std::string& line : body) {
+                std::vector<std::string> run = words(line);
+                for (auto& word : run) word = expand(word);
+                if (!run.empty()) c.setup.push_back(std::move(run));
+            }
+        } else if (kind == "args") {
+            for (const std::string& line : body)
+                if (!words(line).empty()) {
+                    c.args = words(line);
+                    for (auto& word : c.args) word = expand(word);
+                }
+        } else if (kind == "exit") {
+            for (const std::string& line : body)
+                if (!words(line).empty()) c.exitCode = words(line)[0];
+        } else if (kind == "stdin") {
+            c.readsInput = true;
+        }
+        header.clear();
+        body.clear();
+    };
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("=== ", 0) == 0) {
+            finish();
+            header = words(line.substr(4));
+        } else if (!header.empty()) {
+            body.push_back(line);
+        }
+    }
+    finish();
+    return c;
+}
+
+inline std::string quote(const std::string& word) {
+    std::string out = "'";
+    for (char ch : word) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return out + "'";
+}
+
+// Runs vst_c with the arguments in `dir`; the exit code.
+inline int run(const fs::path& dir, const std::vector<std::string>& args) {
+    std::string command = "cd " + quote(dir.string()) + " && " + quote(VST_C_PATH);
+    for (const std::string& arg : args) command += " " + quote(arg);
+    command += " </dev/null >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The modules that a source names in its !loadsyntax directives, in order.
+inline std::vector<std::string> loadedModules(const std::string& source) {
+    static const std::regex directive(R"(<\s*!loadsyntax\s+(?:file\s*)?=\s*("(?:[^"]|"")*"|[^\s/>]+))",
+                                      std::regex::icase);
+    std::vector<std::string> modules;
+    for (std::sregex_iterator it(source.begin(), source.end(), directive), end; it != end; ++it) {
+        std::string name = (*it)[1];
+        if (name.size() >= 2 && name.front() == '"') {
+            name = name.substr(1, name.size() - 2);
+            name = std::regex_replace(name, std::regex("\"\""), "\"");
+        }
+        modules.push_back(name);
+    }
+    return modules;
+}
+
+struct Entry {
+    std::string path;
+    std::string name;
+};
+
+inline std::vector<Entry> findCases() {
+    std::vector<Entry> cases;
+    const fs::path root(VST_GOLDEN_CASES_DIR);
+    for (const auto& item : fs::recursive_directory_iterator(root)) {
+        if (!item.is_regular_file() || item.path().extension() != ".case") continue;
+        std::string rel = fs::relative(item.path(), root).generic_string();
+        std::string name = rel.substr(0, rel.size() - 5);
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        cases.push_back({rel, name});
+    }
+    std::sort(cases.begin(), cases.end(), [](const Entry& a, const Entry& b) { return a.path < b.path; });
+    return cases;
+}
+
+class ScratchDir {
+public:
+    ScratchDir() {
+        char name[] = "/tmp/vst_roundtrip_XXXXXX";
+        if (mkdtemp(name)) path_ = name;
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+inline void PrintTo(const Entry& entry, std::ostream* out) { *out << entry.path; }
+
+// The position of the mode word in a case's arguments (the options before
+// it), and whether the case compiles a source into a file successfully.
+inline std::size_t modeIndex(const Case& c) {
+    std::size_t mode = 0;
+    while (mode < c.args.size() && c.args[mode][0] == '-' && c.args[mode] != "-") {
+        if (c.args[mode] == "-I") ++mode;
+        ++mode;
+    }
+    return mode;
+}
+
+inline bool compilesIntoAFile(const Case& c) {
+    const std::size_t mode = modeIndex(c);
+    return c.exitCode == "0" && !c.readsInput && c.args.size() == mode + 3 && c.args[mode][0] == 'c' &&
+           c.args[mode + 1] != "-" && c.args[mode + 2] != "-" && !fs::path(c.args[mode + 2]).is_absolute();
+}
+
+// Writes the case's files into `dir` and runs its setup; false when a
+// setup run fails.
+inline bool prepareCase(const Case& c, const fs::path& dir) {
+    for (const CaseFile& file : c.files) {
+        const fs::path path = dir / file.name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << file.bytes;
+    }
+    for (const auto& setup : c.setup)
+        if (run(dir, setup) != 0) return false;
+    return true;
+}
+
+// Decompiles `output` (compiled from `sourcePath`) in `dir` into `text`
+// with the modules the source loads; a module named relative to the
+// source's directory is found through -I. Where the modules do not load
+// any more (a case that rewrites them), without any. The exit code.
+inline int decompileOutput(const fs::path& dir, const std::vector<std::string>& options, const fs::path& sourcePath,
+                           const std::string& output, const std::string& text) {
+    std::vector<std::string> decompile = options;
+    decompile.push_back("-I");
+    decompile.push_back(sourcePath.parent_path().string());
+    for (const std::string& module : loadedModules(readText(sourcePath))) {
+        decompile.push_back("--syntax");
+        decompile.push_back(module);
+    }
+    decompile.insert(decompile.end(), {"d", output, text});
+    // Raw values between chunks can look like a damaged chunk header,
+    // which d refuses unless it is told to salvage such bytes.
+    int status = run(dir, decompile);
+    if (status == 11) {
+        decompile.insert(decompile.begin(), "--salvage");
+        status = run(dir, decompile);
+    }
+    if (status != 0) status = run(dir, {"--salvage", "d", output, text});
+    return status;
+}
+
+}  // namespace golden

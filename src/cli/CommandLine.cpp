@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "text/NearestName.h"
 
@@ -27,6 +28,14 @@ struct OptionSpec {
 };
 
 bool is(const char* value, const char* word) { return std::strcmp(value, word) == 0; }
+
+// A decimal count of at most nine digits.
+bool readCount(const char* value, std::uint32_t& out) {
+    const std::size_t length = std::strlen(value);
+    if (length == 0 || length > 9 || std::strspn(value, "0123456789") != length) return false;
+    out = static_cast<std::uint32_t>(std::strtoul(value, nullptr, 10));
+    return true;
+}
 
 // A value is the next word or follows '=' in the same word (--depfile=a.d,
 // --depfile a.d); a short option's value may also be glued on (-IDIR), and
@@ -83,6 +92,22 @@ const OptionSpec kOptionTable[] = {
          l.jobs = static_cast<unsigned>(std::atoi(v));
          return true;
      }},
+    {"--check", nullptr, nullptr, nullptr, "f", "f: write nothing; name each file that would change (exit 1 if any)",
+     [](CommandLine& l, const char*) { return l.check = true; }},
+    {"--diff", nullptr, nullptr, nullptr, "f", "f: write nothing; print a unified diff of each change",
+     [](CommandLine& l, const char*) { return l.diff = true; }},
+    {"--width", nullptr, "N", nullptr, "f", "f: break heads wider than N columns, one parameter a line (default 100)",
+     [](CommandLine& l, const char* v) { return readCount(v, l.width) && l.width > 0; }},
+    {"--lines", nullptr, "A:B", nullptr, "f", "f: format only the elements touching lines A to B (repeatable)",
+     [](CommandLine& l, const char* v) {
+         const char* colon = std::strchr(v, ':');
+         std::uint32_t first = 0, last = 0;
+         if (!colon || !readCount(std::string(v, colon).c_str(), first) || !readCount(colon + 1, last) ||
+             first == 0 || last < first)
+             return false;
+         l.lines.emplace_back(first, last);
+         return true;
+     }},
     {"-h", "--help", nullptr, nullptr, nullptr, "print the usage and the options",
      [](CommandLine& l, const char*) { return l.help = true; }},
     {"--version", nullptr, nullptr, nullptr, nullptr, "print the version",
@@ -102,6 +127,7 @@ struct ModeSpec {
 const ModeSpec kModeTable[] = {
     {'c', "compile", true, "compiling"},
     {'d', "decompile", false, "decompiling"},
+    {'f', "format", false, "formatting"},
 };
 
 bool isLong(const char* name) { return name[1] == '-'; }

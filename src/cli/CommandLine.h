@@ -5,8 +5,10 @@
 // text and the warnings about options of another mode are made from them.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vst {
@@ -36,6 +38,12 @@ struct CommandLine {
     bool salvage = false;                  // --salvage: d keeps damaged bytes as raw values
     std::string depfile;                   // --depfile FILE; empty: none
     unsigned jobs = 1;                     // -j N: threads for c; 0: one per core
+    bool check = false;                    // --check: f names the files it would change
+    bool diff = false;                     // --diff: f prints what it would change
+    std::uint32_t width = 100;             // --width=N: f breaks heads wider than N columns
+    // --lines=A:B, for f: only the elements touching these lines, in order
+    // given (first and last line, from 1).
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> lines;
     // The options given that apply to some modes only, each once, in the
     // order they were first given.
     std::vector<ModeOption> modeOptions;
@@ -62,7 +70,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out);
 // its letter or its whole word ("d", "decompile").
 char modeOfWord(const char* word);
 
-// "c (compile) or d (decompile)": the modes as a usage message lists them.
+// "c (compile), d (decompile) or f (format)": the modes as a usage message
+// lists them.
 std::string modeList();
 
 // "d (decompiling)": what a mode letter does, as warnings name it.

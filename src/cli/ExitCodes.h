@@ -5,7 +5,8 @@
 namespace vst {
 
 enum ExitCode : int {
-    ExitOk = 0,                  // help shown, compiled, decompiled
+    ExitOk = 0,                  // help shown, compiled, decompiled, formatted
+    ExitWouldChange = 1,         // f --check: a file is not formatted
     ExitSourceNotFound = 2,      // the source file cannot be opened
     ExitCompileFailed = 11,      // the compiler (or the decompiler) reported the problem
     ExitDestinationFailed = 29,  // the destination cannot be created or written, or may not be

@@ -16,6 +16,7 @@
 #include "cli/BundledVocabulary.h"
 #include "cli/CommandLine.h"
 #include "cli/DecompileMode.h"
+#include "cli/FormatMode.h"
 #include "cli/DiagnosticChannel.h"
 #include "cli/DiagnosticRenderer.h"
 #include "cli/MachineDiagnostics.h"
@@ -170,6 +171,7 @@ int showWrongParameters(const FrontEndReports& reports, const char* code, const 
 int showHelp() {
     const FrontEndReports out(nullptr, stdout);
     showUsage(out);
+    out.line("  formatting: vst_c f source.vst... (in place; - formats standard input to standard output)");
     out.line("options (anywhere before the two file names):");
     printOptionHelp(stdout);
     std::fflush(stdout);
@@ -385,6 +387,7 @@ int decompileFile(const CommandLine& line, const char* sourcePath, const char* d
     if (destinationIsChunkFile(destinationPath, reports)) return ExitDestinationFailed;
     exitCode = decompileSource(line, sourcePath, destinationPath, source, reports.sink(), text);
     if (exitCode != ExitOk) return exitCode;
+    if (!line.tree) text = formattedDecompiledText(std::move(text), destinationPath, line.searchDirs);
     if (text.size() > 0xFFFFFFFFu) {
         reports.bare("cant write dest file ");
         reports.error("VST-E0310", "the text is too large for one file", destinationPath);
@@ -392,6 +395,36 @@ int decompileFile(const CommandLine& line, const char* sourcePath, const char* d
     }
     return writeOutput(destinationPath, reinterpret_cast<const std::uint8_t*>(text.data()),
                        static_cast<std::uint32_t>(text.size()), reports);
+}
+
+// f: each file formatted in place (standard input to standard output), or
+// with --check and --diff only told about. A file that fails does not stop
+// the others; the exit code is that of the first failure.
+int formatFiles(const CommandLine& line, const FrontEndReports& reports) {
+    int exitCode = ExitOk;
+    bool wouldChange = false;
+    for (std::size_t i = 1; i < line.words.size(); ++i) {
+        const char* path = line.words[i];
+        platform::FileBytes source;
+        int status = ExitOk;
+        std::string text;
+        bool changed = false;
+        if (readSource(path, source, reports, status))
+            status = formatSource(line, path, source, reports.sink(), text, changed);
+        if (status == ExitOk) {
+            wouldChange = wouldChange || changed;
+            if (line.check || line.diff) {
+                if (changed) printChange(line, path, source, text, stdout);
+            } else if (changed || isStandardStream(path)) {
+                status = text.size() > 0xFFFFFFFFu
+                             ? ExitDestinationFailed
+                             : writeOutput(path, reinterpret_cast<const std::uint8_t*>(text.data()),
+                                           static_cast<std::uint32_t>(text.size()), reports);
+            }
+        }
+        if (exitCode == ExitOk) exitCode = status;
+    }
+    return exitCode == ExitOk && line.check && wouldChange ? ExitWouldChange : exitCode;
 }
 
 }  // namespace
@@ -421,7 +454,11 @@ int runFrontEnd(int argc, char** argv) {
     // With standard output as the destination, it carries the output alone.
     // The channel writes each diagnostic's line for scripts where the front
     // end's own lines go.
-    std::FILE* lines = words.size() == 3 && isStandardStream(words[2]) ? stderr : stdout;
+    const bool formatting = !words.empty() && modeOfWord(words[0]) == 'f';
+    bool formatsToStdout = formatting && line.diff;
+    for (std::size_t i = 1; formatting && !line.check && i < words.size(); ++i)
+        formatsToStdout = formatsToStdout || isStandardStream(words[i]);
+    std::FILE* lines = (words.size() == 3 && isStandardStream(words[2])) || formatsToStdout ? stderr : stdout;
     DiagnosticChannel channel(lines, renderer);
     const FrontEndReports reports(&channel, lines);
     if (!parsed) return showWrongParameters(reports, "VST-E0302", line.error, line.errorNote);
@@ -432,7 +469,9 @@ int runFrontEnd(int argc, char** argv) {
     }
 
     if (words.size() == 1 && std::strcmp(words[0], "/?") == 0) return showUsage(reports);
-    if (words.size() != 3) return showWrongCount(line, reports);
+    if (formatting && words.size() < 2)
+        return showWrongParameters(reports, "VST-E0301", "f needs the files to format, as in 'vst_c f a.vst b.vst'");
+    if (words.size() != 3 && !formatting) return showWrongCount(line, reports);
 
     const char mode = modeOfWord(words[0]);
     if (mode == 0) {
@@ -455,6 +494,7 @@ int runFrontEnd(int argc, char** argv) {
     const std::string bundled = bundledVocabularyDir(platform::executablePath(argc > 0 ? argv[0] : nullptr));
     if (!bundled.empty()) line.searchDirs.push_back(bundled);
     if (mode == 'c') return compileFile(line, words[1], words[2], reports);
+    if (mode == 'f') return formatFiles(line, reports);
     return decompileFile(line, words[1], words[2], reports);
 }
 

@@ -95,6 +95,7 @@ inline constexpr DiagnosticCode kDiagnosticCodes[] = {
     {"VST-E0311", "dependency file cannot be written"},
     {"VST-E0312", "decompile destination is a chunk file"},
     {"VST-E0313", "--depfile without a destination file"},
+    {"VST-E0340", "formatter defect: the formatted text would compile to other bytes"},
 
     {"VST-E0401", "a library call refused its arguments"},
 

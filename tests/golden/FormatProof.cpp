@@ -81,7 +81,10 @@ void proveFormatting(const fs::path& dir, const fs::path& source, const std::vec
     std::ofstream(dir / "proof.cvsb", std::ios::binary) << compiled;
     ASSERT_EQ(decompileOutput(dir, dirs, source, "proof.cvsb", "proof_back.vst"), 0);
     const std::string decompiled = readText(dir / "proof_back.vst");
-    const vst::FormatResult back = vst::formatText(decompiled, optionsFor(dir / "proof_back.vst", searchDirs));
+    // It names the modules as found through -I and beside the source.
+    std::vector<std::string> backDirs = searchDirs;
+    backDirs.push_back(source.parent_path().string());
+    const vst::FormatResult back = vst::formatText(decompiled, optionsFor(dir / "proof_back.vst", backDirs));
     ASSERT_EQ(back.status, vst::FormatResult::Status::Formatted) << back.defect << decompiled;
     EXPECT_FALSE(back.changed) << "formatting the decompiled text changed it:\n"
                                << vst::unifiedDiff(decompiled, back.text, "decompiled", "formatted");

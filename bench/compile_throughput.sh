@@ -6,6 +6,7 @@
 #   - per kind of source: both median wall times, their ratio (vst_c over
 #     the translator), vst_c's peak memory against source + output + 16 MiB,
 #     and what the destination's fsync costs the translator;
+#   - the formatter: vst_c f against vst_c c on both sources, their ratio;
 #   - depth: 10 MB of data inside 1,000 nested chunks against the same data
 #     flat, and 1,000,000 nested chunks against a flat source of the same size;
 #   - objects: object_bench's time per object for 1,000 and 1,000,000 objects,
@@ -218,6 +219,40 @@ depth() {
 echo "== vst_c against the hand-written translator (medians of $runs runs)"
 compare core
 compare loaded
+
+# vst_c f (which compiles the text twice, before and after, to prove that
+# the layout changed no byte) against vst_c c on the same source: each run
+# formats a fresh copy in place. The formatted copy must compile to the same
+# bytes and be left as it is by --check.
+format_ratio() {
+    local name=$1 format_times="" compile_times=""
+    for ((run = 1; run <= runs; run++)); do
+        cp "$work/$name.vst" "$work/$name.formatted.vst"
+        timed "$vst_c" f "$name.formatted.vst"
+        format_times+="$ran_ns"$'\n'
+        timed "$vst_c" c "$name.vst" "$name.cvsb"
+        compile_times+="$ran_ns"$'\n'
+    done
+    (cd "$work" && "$vst_c" c "$name.formatted.vst" "$name.formatted.cvsb")
+    if ! cmp -s "$work/$name.cvsb" "$work/$name.formatted.cvsb"; then
+        echo "$name: the formatted text compiles to other bytes" >&2
+        exit 1
+    fi
+    if ! (cd "$work" && "$vst_c" f --check "$name.formatted.vst" >/dev/null); then
+        echo "$name: formatting the formatted text changes it" >&2
+        exit 1
+    fi
+    local f c
+    f=$(printf '%s' "$format_times" | median)
+    c=$(printf '%s' "$compile_times" | median)
+    awk -v name="$name" -v f="$f" -v c="$c" 'BEGIN {
+        printf "%-7s f %6.3f s  c %6.3f s  ratio %4.2f (limit 3)\n", name, f / 1e9, c / 1e9, f / c
+    }'
+}
+
+echo "== the formatter against the compiler (medians of $runs runs)"
+format_ratio core
+format_ratio loaded
 
 echo "== depth (vst_c, medians of $runs runs)"
 generate_flat_data 10000000 >"$work/data10.vst"

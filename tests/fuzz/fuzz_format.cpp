@@ -11,25 +11,14 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "format/CommentList.h"
 #include "compiler/ParseListener.h"
 #include "format/Formatter.h"
 
 namespace {
 
-class CommentList : public vst::ParseListener {
-public:
-    explicit CommentList(const std::string& text) : text_(text) {}
-    void comment(vst::TextSpan range, std::string_view) override {
-        comments.push_back(text_.substr(range.begin, range.end - range.begin));
-    }
-    std::vector<std::string> comments;
-
-private:
-    const std::string& text_;
-};
-
 std::vector<std::string> commentsOf(const std::string& text) {
-    CommentList list(text);
+    vst::test::CommentList list(text);
     vst::CompileOptions options;
     options.sourceName = "fuzzed.vst";
     (void)vst::compileListened(text, options, &list);

@@ -201,9 +201,10 @@ inline bool compilesIntoAFile(const Case& c) {
            c.args[mode + 1] != "-" && c.args[mode + 2] != "-" && !fs::path(c.args[mode + 2]).is_absolute();
 }
 
-// Writes the case's files into `dir` and runs its setup; false when a
-// setup run fails.
-inline bool prepareCase(const Case& c, const fs::path& dir) {
+// Writes the case's files into `dir`, runs its setup and then its own
+// compilation; false when one of them fails.
+inline bool compileCase(const Case& c, const fs::path& dir) {
+    if (dir.empty()) return false;
     for (const CaseFile& file : c.files) {
         const fs::path path = dir / file.name;
         fs::create_directories(path.parent_path());
@@ -211,7 +212,7 @@ inline bool prepareCase(const Case& c, const fs::path& dir) {
     }
     for (const auto& setup : c.setup)
         if (run(dir, setup) != 0) return false;
-    return true;
+    return run(dir, c.args) == 0;
 }
 
 // Decompiles `output` (compiled from `sourcePath`) in `dir` into `text`

@@ -18,9 +18,7 @@ TEST_P(DecompileRoundTrip, CompileDecompileCompile) {
     const std::size_t mode = modeIndex(c);
 
     ScratchDir dir;
-    ASSERT_FALSE(dir.path().empty());
-    ASSERT_TRUE(prepareCase(c, dir.path()));
-    ASSERT_EQ(run(dir.path(), c.args), 0);
+    ASSERT_TRUE(compileCase(c, dir.path()));
 
     const std::vector<std::string> options(c.args.begin(), c.args.begin() + static_cast<long>(mode));
     const std::string source = c.args[mode + 1];

@@ -14,24 +14,13 @@
 
 #include "CaseReader.h"
 #include "compiler/ParseListener.h"
+#include "format/CommentList.h"
 #include "format/Formatter.h"
 #include "format/UnifiedDiff.h"
 
 namespace {
 
 using namespace golden;
-
-class CommentList : public vst::ParseListener {
-public:
-    explicit CommentList(const std::string& text) : text_(text) {}
-    void comment(vst::TextSpan range, std::string_view) override {
-        comments.push_back(text_.substr(range.begin, range.end - range.begin));
-    }
-    std::vector<std::string> comments;
-
-private:
-    const std::string& text_;
-};
 
 // Runs in `dir` for as long as it lives: modules are found from there, as
 // the command line finds them from its working directory.
@@ -68,7 +57,7 @@ void proveFormatting(const fs::path& dir, const fs::path& source, const std::vec
     ASSERT_EQ(twice.status, vst::FormatResult::Status::Formatted) << twice.defect;
     EXPECT_FALSE(twice.changed) << "formatting again changed:\n" << once.text << "---\n" << twice.text;
 
-    CommentList before(text), after(once.text);
+    vst::test::CommentList before(text), after(once.text);
     const vst::ListenedCompilation original = vst::compileListened(text, options.compile, &before);
     const vst::ListenedCompilation formatted = vst::compileListened(once.text, options.compile, &after);
     ASSERT_TRUE(original.ok && formatted.ok);
@@ -107,9 +96,7 @@ TEST_P(GoldenCaseFormatting, IdempotentSameBytesSameCommentsDecompiledStays) {
     if (!compilesIntoAFile(c)) GTEST_SKIP() << "not a successful compilation into a file";
     const std::size_t mode = modeIndex(c);
     ScratchDir dir;
-    ASSERT_FALSE(dir.path().empty());
-    ASSERT_TRUE(prepareCase(c, dir.path()));
-    ASSERT_EQ(run(dir.path(), c.args), 0);
+    ASSERT_TRUE(compileCase(c, dir.path()));
     std::vector<std::string> searchDirs;
     for (std::size_t i = 0; i < mode; ++i) {
         const std::string& arg = c.args[i];

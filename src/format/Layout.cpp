@@ -80,11 +80,10 @@ LayoutWriter::LayoutWriter(std::string_view text, const LayoutOptions& options, 
     lastEnd_ = done_;
 }
 
+// The line of `offset`, counted on from the offset asked last: the layout
+// asks in the order of the text, stepping back at most over one head.
 std::uint32_t LayoutWriter::lineOf(std::uint32_t offset) {
-    if (offset < lineAt_) {
-        lineAt_ = 0;
-        line_ = 1;
-    }
+    for (; lineAt_ > offset; --lineAt_) line_ -= text_[lineAt_ - 1] == '\n';
     const char* p = text_.data() + lineAt_;
     const char* end = text_.data() + offset;
     while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {

@@ -29,7 +29,7 @@ int formatSource(const CommandLine& line, const char* path, const platform::File
                  DiagnosticSink* sink, std::string& formatted, bool& changed) {
     FormatOptions options = formatOptionsOf(line);
     options.compile.sourceName = path;
-    FormatResult result = formatText(std::string_view(source.data.get(), source.size), options);
+    FormatResult result = formatText(source.data.get(), source.size, options);
     changed = false;
     switch (result.status) {
         case FormatResult::Status::DoesNotCompile:

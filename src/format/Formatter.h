@@ -41,5 +41,8 @@ struct FormatResult {
 // Formats `text`: compiles it, lays it out from what the parser reported,
 // and compiles the result, which stands only when it gives the same bytes.
 FormatResult formatText(std::string_view text, const FormatOptions& options);
+// The same for a text with a NUL behind it (text[size] == 0), read where it
+// stands.
+FormatResult formatText(const char* text, std::size_t size, const FormatOptions& options);
 
 }  // namespace vst

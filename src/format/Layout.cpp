@@ -52,6 +52,7 @@ std::uint32_t advance(std::uint32_t column, std::uint32_t& widest, std::string_v
 // The CR LF line end when more lines of the text end with it than with LF
 // alone.
 const char* majorityLineEnd(std::string_view text) {
+    if (text.find('\r') == std::string_view::npos) return "\n";
     std::size_t lf = 0, crlf = 0;
     const char* begin = text.data();
     const char* end = begin + text.size();
@@ -115,6 +116,10 @@ void LayoutWriter::observeIndentation(std::uint32_t begin, std::uint32_t depth) 
     if (p == 0 || text_[p - 1] != '\n') return;  // not the first on its line
     const std::string_view indentation = slice(p, begin);
     const std::size_t size = indentation.size();
+    // The common case: the unit found, repeated `level` times.
+    if (foundKnown_ && size == level * found_.size() &&
+        indentation.find_first_not_of(found_[0]) == std::string_view::npos)
+        return;
     const std::string_view own = indentation.substr(0, size / level);
     if (size == 0 || size % level != 0 || own.size() > 8 ||
         indentation.find_first_not_of(own[0]) != std::string_view::npos) {
@@ -198,9 +203,9 @@ void LayoutWriter::emitHead(std::uint32_t end, std::string_view endText, bool op
             const std::uint32_t level = std::min(depth_, kMaxIndentDepth);
             bool breaks = false;
             // Columns never exceed bytes: a head whose bytes fit needs no
-            // count.
-            const std::size_t bytes = level * currentUnitBytes() * kTabColumns + 1 + name.size() +
-                                      pieceEnds_.size() + pieces_.size() + endText.size();
+            // count. Each piece begins with its blank.
+            const std::size_t bytes =
+                level * currentUnitBytes() * kTabColumns + 1 + name.size() + pieces_.size() + endText.size();
             if (pieceEnds_.size() >= 2 && bytes > options_.width) {
                 const std::uint32_t unitColumns =
                     level == 0 ? 0
@@ -208,28 +213,26 @@ void LayoutWriter::emitHead(std::uint32_t end, std::string_view endText, bool op
                                      (currentUnit()[0] == '\t' ? kTabColumns : 1);
                 std::uint32_t widest = 0;
                 std::uint32_t column = advance(level * unitColumns + 1, widest, name);
-                std::uint32_t from = 0;
-                for (std::uint32_t pieceEnd : pieceEnds_) {
-                    column = advance(column + 1, widest, std::string_view(pieces_).substr(from, pieceEnd - from));
-                    from = pieceEnd;
-                }
+                column = advance(column, widest, pieces_);
                 advance(column, widest, endText);
                 breaks = widest > options_.width;
             }
             out_ += '<';
             out_ += name;
-            const std::uint32_t align = 1 + columnsOf(name) + 1;
-            std::uint32_t from = 0;
-            for (std::size_t k = 0; k < pieceEnds_.size(); ++k) {
-                if (breaks && k > 0) {
-                    out_.append(lineEnd_, lineEndSize_);
-                    indent(depth_);
-                    out_.append(align, ' ');
-                } else {
-                    out_ += ' ';
+            if (!breaks) {
+                out_ += pieces_;
+            } else {
+                const std::uint32_t align = 1 + columnsOf(name) + 1;
+                std::uint32_t from = 0;
+                for (std::size_t k = 0; k < pieceEnds_.size(); ++k) {
+                    if (k > 0) {
+                        out_.append(lineEnd_, lineEndSize_);
+                        indent(depth_);
+                        out_.append(align - 1, ' ');
+                    }
+                    out_.append(pieces_, from, pieceEnds_[k] - from);
+                    from = pieceEnds_[k];
                 }
-                out_.append(pieces_, from, pieceEnds_[k] - from);
-                from = pieceEnds_[k];
             }
             out_ += endText;
             done_ = collapseEnd ? collapseEnd : end;
@@ -287,6 +290,7 @@ void LayoutWriter::valueMark(TextSpan mark) { marks_.push_back(mark.begin); }
 // name '=' value, '=' value or a free value; the blanks of composite
 // values normalised, "{1, 2}", from the marks of their braces and commas.
 void LayoutWriter::parameter(TextSpan name, TextSpan equals, TextSpan value, const ValueClass*) {
+    pieces_ += ' ';
     if (!name.empty()) {
         pieces_ += slice(name.begin, name.end);
         pieces_ += '=';

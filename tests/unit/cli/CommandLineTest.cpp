@@ -74,7 +74,8 @@ TEST(CommandLineTest, ModeWords) {
     } cases[] = {
         {"c", 'c'},     {"compile", 'c'}, {"cvsb", 'c'},   {"d", 'd'},  {"decompile", 'd'},
         {"diff", 0},    {"dump", 0},      {"decompiler", 0}, {"D", 0},  {"C", 0},
-        {"x", 0},       {"", 0},
+        {"x", 0},       {"", 0},          {"f", 'f'},      {"format", 'f'}, {"fmt", 0},
+        {"formatter", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(modeOfWord(c.word), c.mode) << c.word;
 }
@@ -154,6 +155,13 @@ TEST(CommandLineTest, BadOptionsAreRefusedWithAReason) {
         {{"--depfile="}, "option '--depfile' does not take the value ''", ""},
         {{"-I="}, "option '-I' does not take the value ''", ""},
         {{"--strict=yes"}, "option '--strict' takes no value", ""},
+        // f's width is a count above 0, its lines a range from 1 on.
+        {{"--width=0"}, "option '--width' does not take the value '0'", ""},
+        {{"--width=wide"}, "option '--width' does not take the value 'wide'", ""},
+        {{"--lines=5:2"}, "option '--lines' does not take the value '5:2'", ""},
+        {{"--lines=0:2"}, "option '--lines' does not take the value '0:2'", ""},
+        {{"--lines=3"}, "option '--lines' does not take the value '3'", ""},
+        {{"--lines=3:x"}, "option '--lines' does not take the value '3:x'", ""},
     };
     for (const auto& c : cases) {
         const Parsed result = parse(c.args);
@@ -161,6 +169,16 @@ TEST(CommandLineTest, BadOptionsAreRefusedWithAReason) {
         EXPECT_EQ(result.line.error, c.error);
         EXPECT_EQ(result.line.errorNote, c.note) << c.args[0];
     }
+}
+
+TEST(CommandLineTest, FormattingOptions) {
+    const Parsed parsed = parse({"--check", "--diff", "--width=72", "--lines=3:5", "--lines", "9:9", "f", "a.vst"});
+    ASSERT_TRUE(parsed.ok) << parsed.line.error;
+    EXPECT_TRUE(parsed.line.check);
+    EXPECT_TRUE(parsed.line.diff);
+    EXPECT_EQ(parsed.line.width, 72u);
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> lines{{3, 5}, {9, 9}};
+    EXPECT_EQ(parsed.line.lines, lines);
 }
 
 TEST(CommandLineTest, TheFirstFaultIsReported) {

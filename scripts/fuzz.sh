@@ -15,7 +15,7 @@ root=$PWD
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(compile module roundtrip stream objects decompile lsp)
+[ ${#targets[@]} -eq 0 ] && targets=(compile module roundtrip stream objects decompile lsp format)
 jobs=${FUZZ_JOBS:-2}
 build=build/fuzz
 
@@ -33,7 +33,7 @@ run_target() {
     mkdir -p "$work" "$new" "$found"
     # The language's tokens help the targets that read Vestra text.
     local dict=
-    case $name in compile|roundtrip) dict=-dict=$root/tests/fuzz/vestra.dict ;; lsp) dict=-dict=$root/tests/fuzz/lsp.dict ;; esac
+    case $name in compile|roundtrip|format) dict=-dict=$root/tests/fuzz/vestra.dict ;; lsp) dict=-dict=$root/tests/fuzz/lsp.dict ;; esac
     # New inputs go to the first directory; the checked-in corpus is only read.
     if (cd "$work" && "$root/$build/tests/fuzz/fuzz_$name" "$new" "$root/tests/fuzz/corpus/$name" \
             $dict -max_total_time="$seconds" -timeout=10 \

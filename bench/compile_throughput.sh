@@ -221,15 +221,18 @@ compare core
 compare loaded
 
 # vst_c f (which compiles the text twice, before and after, to prove that
-# the layout changed no byte) against vst_c c on the same source: each run
-# formats a fresh copy in place. The formatted copy must compile to the same
-# bytes and be left as it is by --check.
+# the layout changed no byte) against vst_c c on the same source: f --check
+# formats and proves without writing, f formats a fresh copy in place (and
+# writes the longer text, fsync and all). The formatted copy must compile to
+# the same bytes and be left as it is by --check.
 format_ratio() {
-    local name=$1 format_times="" compile_times=""
+    local name=$1 check_times="" format_times="" compile_times=""
     for ((run = 1; run <= runs; run++)); do
         cp "$work/$name.vst" "$work/$name.formatted.vst"
         timed "$vst_c" f "$name.formatted.vst"
         format_times+="$ran_ns"$'\n'
+        timed bash -c "\"$vst_c\" f --check $name.vst >/dev/null; [ \$? = 1 ]"
+        check_times+="$ran_ns"$'\n'
         timed "$vst_c" c "$name.vst" "$name.cvsb"
         compile_times+="$ran_ns"$'\n'
     done
@@ -242,11 +245,14 @@ format_ratio() {
         echo "$name: formatting the formatted text changes it" >&2
         exit 1
     fi
-    local f c
+    local k f c formatted_bytes
+    k=$(printf '%s' "$check_times" | median)
     f=$(printf '%s' "$format_times" | median)
     c=$(printf '%s' "$compile_times" | median)
-    awk -v name="$name" -v f="$f" -v c="$c" 'BEGIN {
-        printf "%-7s f %6.3f s  c %6.3f s  ratio %4.2f (limit 3)\n", name, f / 1e9, c / 1e9, f / c
+    formatted_bytes=$(wc -c <"$work/$name.formatted.vst")
+    awk -v name="$name" -v k="$k" -v f="$f" -v c="$c" -v b="$formatted_bytes" 'BEGIN {
+        printf "%-7s c %6.3f s  f --check %6.3f s  ratio %4.2f (limit 3)  f in place %6.3f s  ratio %4.2f  (formatted %.1f MB)\n",
+               name, c / 1e9, k / 1e9, k / c, f / 1e9, f / c, b / 1e6
     }'
 }
 

@@ -72,7 +72,9 @@ LayoutWriter::LayoutWriter(std::string_view text, const LayoutOptions& options, 
     : text_(text), options_(options), out_(out), lineEnd_(majorityLineEnd(text)),
       lineEndSize_(std::strlen(lineEnd_)) {
     out_.clear();
-    out_.reserve(text.size() + text.size() / 8 + 16);
+    // Untouched capacity costs no memory: enough that the text is not
+    // copied as it grows (broken heads and indentation make it longer).
+    out_.reserve(2 * text.size() + 4096);
     static const char kBom[] = "\xEF\xBB\xBF";
     if (text_.size() >= 3 && text_.compare(0, 3, kBom) == 0) {
         out_ += kBom;
@@ -291,6 +293,14 @@ void LayoutWriter::valueMark(TextSpan mark) { marks_.push_back(mark.begin); }
 // values normalised, "{1, 2}", from the marks of their braces and commas.
 void LayoutWriter::parameter(TextSpan name, TextSpan equals, TextSpan value, const ValueClass*) {
     pieces_ += ' ';
+    // Written as it is laid out already: "Name=Value", "=Value", a free value.
+    const std::uint32_t from = !name.empty() ? name.begin : !equals.empty() ? equals.begin : value.begin;
+    if (marks_.empty() && (name.empty() || name.end == equals.begin) && (equals.empty() || equals.end == value.begin)) {
+        pieces_ += slice(from, value.end);
+        pieceEnds_.push_back(static_cast<std::uint32_t>(pieces_.size()));
+        contentEnd_ = std::max(contentEnd_, value.end);
+        return;
+    }
     if (!name.empty()) {
         pieces_ += slice(name.begin, name.end);
         pieces_ += '=';

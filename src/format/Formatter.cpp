@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "compiler/CompilerContext.h"
-#include "syntax/SyntaxModuleLoader.h"
 
 #include "compiler/ParseListener.h"
 
@@ -42,9 +41,7 @@ public:
         ok = context_->compile(text, size, &start, &length) != 0;
     }
     std::vector<Diagnostic>& diagnostics() { return kept_.kept; }
-    std::vector<std::string> loadedFiles() const {
-        return context_->loader ? context_->loader->loadedFiles() : std::vector<std::string>();
-    }
+    std::vector<std::string> loadedFiles() const { return context_->loadedFiles(); }
 
     bool ok = false;
     const std::uint8_t* start = nullptr;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "compiler/ChunkDef.h"
+#include "vocabulary/ChunkDef.h"
 
 namespace vst {
 

@@ -3,7 +3,7 @@
 # own folder, of lower layers and the public headers (vst_c/), nothing else:
 #
 #   platform <- chunks <- objects <- text <- classes <- vocabulary <- syntax
-#     <- compiler <- parallel, decompiler <- api, lsp <- cli
+#     <- compiler <- parallel, decompiler, format <- api, lsp <- cli
 #
 # As every include goes strictly down, no two folders can include each
 # other, directly or through others: the folders form no include cycle. A
@@ -23,6 +23,7 @@ set(layer_syntax 7)
 set(layer_compiler 8)
 set(layer_parallel 9)
 set(layer_decompiler 9)
+set(layer_format 9)
 set(layer_api 10)
 set(layer_lsp 10)
 set(layer_cli 11)

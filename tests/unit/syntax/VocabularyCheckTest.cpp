@@ -60,17 +60,18 @@ protected:
 
     // Compiles the text behind a !loadsyntax of the module names, which is
     // line 1; the text's first line is line 2.
-    Compiled compileVocabulary(const std::string& text, bool strict = false) {
-        return compile("<!loadsyntax file=\"" + dir.file("module.cvsb") + "\"/>\n" + text, strict);
+    // Without `heard`, nobody hears of findings, and none is looked for.
+    Compiled compileVocabulary(const std::string& text, bool strict = false, bool heard = true) {
+        return compile("<!loadsyntax file=\"" + dir.file("module.cvsb") + "\"/>\n" + text, strict, heard);
     }
 
-    Compiled compile(const std::string& text, bool strict) {
+    Compiled compile(const std::string& text, bool strict, bool heard = true) {
         CollectingSink sink;
         CompileOptions options;
         options.sourceName = "vocab.vst";
         options.destinationName = dir.file("vocab.cvsb");
         options.strict = strict;
-        options.sink = &sink;
+        options.sink = heard ? &sink : nullptr;
         CompilerContext context(options);
         const std::uint8_t* start = nullptr;
         std::uint32_t length = 0;
@@ -104,13 +105,9 @@ TEST_P(VocabularyTableTest, FindsEachSlipOnceAtItsElement) {
     EXPECT_EQ(heard(compiled), GetParam().findings);
     for (const Diagnostic& d : compiled.diagnostics) EXPECT_EQ(d.severity, Severity::Warning) << d.message;
     // The bytes are those of a compilation that checks nothing.
-    CompileOptions quiet;
-    CompilerContext context(quiet);
-    const std::string text = "<!loadsyntax file=\"" + dir.file("module.cvsb") + "\"/>\n" + GetParam().text;
-    const std::uint8_t* start = nullptr;
-    std::uint32_t length = 0;
-    ASSERT_TRUE(context.compile(text.c_str(), &start, &length));
-    EXPECT_EQ(compiled.bytes, std::vector<std::uint8_t>(start, start + length));
+    const Compiled unchecked = compileVocabulary(GetParam().text, false, false);
+    ASSERT_TRUE(unchecked.ok);
+    EXPECT_EQ(compiled.bytes, unchecked.bytes);
 }
 
 const char* const W_UNKNOWN = kCodeVocabularyUnknownClass;

@@ -209,12 +209,12 @@ std::string whyNotOpened(const char* path) {
     return ": it exists but may not be read (its permissions?)";
 }
 
-// Reads the source, from standard input for "-"; prints the file messages
-// and gives the exit code when it cannot.
+// Reads the source, from standard input for "-", a file on up to `threads`
+// threads; prints the file messages and gives the exit code when it cannot.
 bool readSource(const char* sourcePath, platform::FileBytes& source, const FrontEndReports& reports,
-                int& exitCode) {
+                int& exitCode, unsigned threads = 1) {
     switch (isStandardStream(sourcePath) ? readStandardInput(source)
-                                         : platform::readWholeFile(sourcePath, source)) {
+                                         : platform::readWholeFile(sourcePath, source, threads)) {
         case platform::ReadStatus::CannotOpen:
             reports.bare("source file not found ");
             reports.error("VST-E0304", std::string("cannot open the source file") + whyNotOpened(sourcePath), sourcePath);
@@ -319,9 +319,15 @@ int writeOutput(const char* destinationPath, const std::uint8_t* start, std::uin
 
 int compileFile(const CommandLine& line, const char* sourcePath, const char* destinationPath,
                 const FrontEndReports& reports) {
+    // Threads beyond the first take slots of make's jobserver, if one runs
+    // this program, and give them back when the text is compiled; they read
+    // the source and compile it.
+    unsigned threads = parallel::threadsFor(line.jobs);
+    std::optional<platform::JobSlots> slots(std::in_place, threads - 1);
+    if (slots->underJobserver()) threads = 1 + slots->taken();
     platform::FileBytes source;
     int exitCode = ExitOk;
-    if (!readSource(sourcePath, source, reports, exitCode)) return exitCode;
+    if (!readSource(sourcePath, source, reports, exitCode, threads)) return exitCode;
     if (destinationIsSource(sourcePath, destinationPath, "the order is: vst_c c source.vst dest.cvsb", reports))
         return ExitDestinationFailed;
     // The rule would overwrite the source, whatever name it goes by.
@@ -341,19 +347,12 @@ int compileFile(const CommandLine& line, const char* sourcePath, const char* des
     // Warnings are built only when standard error shows them.
     options.warnings = line.warnings && !line.plainDiagnostics;
     options.sink = reports.sink();
-    CompileResult result;
-    {
-        // Threads beyond the first take slots of make's jobserver, if one
-        // runs this program, and give them back when the text is compiled.
-        unsigned threads = parallel::threadsFor(line.jobs);
-        const platform::JobSlots slots(threads - 1);
-        if (slots.underJobserver()) threads = 1 + slots.taken();
-        options.jobs = threads;
-        // For tests: cut every text, into ranges of this many bytes.
-        if (const char* rangeBytes = std::getenv("VST_C_RANGE_BYTES"))
-            options.rangeBytes = static_cast<std::size_t>(std::strtoull(rangeBytes, nullptr, 10));
-        result = CompileRun::run(source.data.get(), source.size, std::move(options));
-    }
+    options.jobs = threads;
+    // For tests: cut every text, into ranges of this many bytes.
+    if (const char* rangeBytes = std::getenv("VST_C_RANGE_BYTES"))
+        options.rangeBytes = static_cast<std::size_t>(std::strtoull(rangeBytes, nullptr, 10));
+    const CompileResult result = CompileRun::run(source.data.get(), source.size, std::move(options));
+    slots.reset();
     // The compiler has reported its diagnostics when it fails.
     if (!result) return ExitCompileFailed;
     const int written = writeOutput(destinationPath, result.data(), result.size(), reports);

@@ -42,6 +42,9 @@ public:
     // One whole read of exactly `count` bytes; false on failure or when the
     // file delivers fewer bytes.
     bool readAll(void* buffer, std::uint32_t count);
+    // Reads exactly `count` bytes from `offset` on, whatever the file's
+    // position: several threads may read parts of one file at once.
+    bool readAt(void* buffer, std::uint32_t count, std::uint64_t offset);
     // One whole write of exactly `count` bytes; false unless all were written.
     bool writeAll(const void* buffer, std::uint32_t count);
     // Forces written data to the storage device (a no-op for devices and pipes).

@@ -73,6 +73,19 @@ bool File::readAll(void* buffer, std::uint32_t count) {
     return true;
 }
 
+bool File::readAt(void* buffer, std::uint32_t count, std::uint64_t offset) {
+    if (!valid()) return false;
+    auto* p = static_cast<char*>(buffer);
+    std::uint32_t done = 0;
+    while (done < count) {
+        ssize_t n = ::pread(static_cast<int>(handle_), p + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::uint32_t>(n);
+    }
+    return true;
+}
+
 bool File::writeAll(const void* buffer, std::uint32_t count) {
     if (!valid()) return false;
     auto* p = static_cast<const char*>(buffer);

@@ -86,6 +86,24 @@ bool File::readAll(void* buffer, std::uint32_t count) {
     return true;
 }
 
+bool File::readAt(void* buffer, std::uint32_t count, std::uint64_t offset) {
+    if (!valid()) return false;
+    auto* p = static_cast<char*>(buffer);
+    std::uint32_t done = 0;
+    while (done < count) {
+        const DWORD want = count - done < kMaxTransfer ? count - done : kMaxTransfer;
+        const std::uint64_t at = offset + done;
+        OVERLAPPED place = {};
+        place.Offset = static_cast<DWORD>(at);
+        place.OffsetHigh = static_cast<DWORD>(at >> 32);
+        DWORD got = 0;
+        if (!::ReadFile(toHandle(handle_), p + done, want, &got, &place)) return false;
+        if (got == 0) return false;
+        done += got;
+    }
+    return true;
+}
+
 bool File::writeAll(const void* buffer, std::uint32_t count) {
     if (!valid()) return false;
     auto* p = static_cast<const char*>(buffer);

@@ -38,12 +38,15 @@ class Job {
 public:
     virtual ~Job() = default;
     virtual void run() = 0;
-    bool done = false;  // guarded by the pool's mutex
+    bool done = false;        // guarded by the pool's mutex
+    bool skippable = false;   // not run once the pool is cancelled
 };
 
 // One range: compiled with its diagnostics kept.
 struct Slot final : Job {
-    Slot(RangeTask task, const CompileOptions& options) : task(std::move(task)), options(options) {}
+    Slot(RangeTask task, const CompileOptions& options) : task(std::move(task)), options(options) {
+        skippable = true;
+    }
     void run() override { outcome = compileRange(task, options, nullptr); }
     RangeTask task;
     const CompileOptions& options;
@@ -60,8 +63,25 @@ struct ScanJob final : Job {
     std::size_t last = 0;
 };
 
-// Threads that run the jobs handed to them, in the order given; a job not
-// yet begun when the pool is cancelled is skipped.
+// A range's bytes copied to their place in the output, and the range then
+// freed, on the thread that copies; the module chunks it wrote are kept,
+// at their offsets in the output.
+struct CopyJob final : Job {
+    void run() override {
+        std::memcpy(to, slot->outcome.bytes.data(), slot->outcome.bytes.size);
+        moduleChunks = std::move(slot->outcome.moduleChunks);
+        for (ParseState::ModuleChunkAt& chunk : moduleChunks) chunk.offset += base;
+        slot.reset();
+    }
+    std::unique_ptr<Slot> slot;
+    std::uint8_t* to = nullptr;
+    std::uint32_t base = 0;  // where the range's bytes begin behind the root header
+    std::vector<ParseState::ModuleChunkAt> moduleChunks;
+};
+
+// Threads that run the jobs handed to them, in the order given (those
+// handed in first before any other); a skippable job not yet begun when
+// the pool is cancelled is skipped.
 class Pool {
 public:
     explicit Pool(unsigned threads) {
@@ -97,6 +117,20 @@ public:
         ready_.notify_one();
     }
 
+    // Runs the job before those waiting.
+    void submitFirst(Job* job) {
+        if (threads_.empty()) {
+            job->run();
+            job->done = true;
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            queue_.push_front(job);
+        }
+        ready_.notify_one();
+    }
+
     void wait(Job* job) {
         std::unique_lock<std::mutex> lock(mutex_);
         finished_.wait(lock, [job] { return job->done; });
@@ -115,7 +149,7 @@ private:
             if (queue_.empty()) return;
             Job* job = queue_.front();
             queue_.pop_front();
-            if (!cancelled_) {
+            if (!cancelled_ || !job->skippable) {
                 lock.unlock();
                 job->run();
                 lock.lock();
@@ -176,8 +210,11 @@ ParallelResult compile(const char* text, std::size_t length, const CompileOption
         tuning.rangeBytes ? tuning.rangeBytes
                           : std::clamp(length / (std::size_t{threads} * kRangesPerThread), kMinRangeBytes,
                                        kMaxRangeBytes);
-    // The window outlives the pool, whose threads point into it.
+    // What the pool's threads point into outlives the pool: the window of
+    // ranges out, the copies of ranges into the output, the output.
     std::deque<std::unique_ptr<Slot>> window;
+    std::deque<std::unique_ptr<CopyJob>> copies;
+    OutputJoin join;
     BlockScan scan(start, end, rangeBytes);
     Pool pool(threads);
     {
@@ -223,15 +260,26 @@ ParallelResult compile(const char* text, std::size_t length, const CompileOption
         }
     };
 
-    OutputJoin join;
     // The module chunks of the ranges joined, at offsets in the output.
     std::vector<ParseState::ModuleChunkAt> moduleChunks;
     std::uint32_t joined = 0;
-    auto append = [&](const RangeOutcome& range) {
+    auto record = [&](const RangeOutcome& range) {
         for (const ParseState::ModuleChunkAt& chunk : range.moduleChunks)
             moduleChunks.push_back({joined + chunk.offset, chunk.element});
         joined += range.bytes.size;
-        join.append(range.bytes);
+    };
+    // Every copy is done (the output may move), and the module chunks of
+    // the ranges copied are in order.
+    auto finishCopies = [&] {
+        std::size_t count = moduleChunks.size();
+        for (const std::unique_ptr<CopyJob>& copy : copies) {
+            pool.wait(copy.get());
+            count += copy->moduleChunks.size();
+        }
+        moduleChunks.reserve(count);
+        for (const std::unique_ptr<CopyJob>& copy : copies)
+            moduleChunks.insert(moduleChunks.end(), copy->moduleChunks.begin(), copy->moduleChunks.end());
+        copies.clear();
     };
     join.expect(length);  // the output of a text is mostly no larger than the text
     RangeCarry carry;
@@ -245,21 +293,39 @@ ParallelResult compile(const char* text, std::size_t length, const CompileOption
             // ranges before it leave, so that its report is the one a single
             // thread makes, and this time handed on.
             pool.cancel();
+            finishCopies();
             RangeOutcome again = compileRange(slot.task, options, &carry);
             result.loadedFiles = std::move(again.loadedFiles);
             if (again.status != RangeOutcome::Status::Ended) return result;
-            append(again);  // what failed at first (a module that changed) did not again
+            record(again);  // what failed at first (a module that changed) did not again
+            join.append(again.bytes);
             break;
         }
         if (options.sink)
             for (const Diagnostic& diagnostic : outcome.diagnostics) options.sink->report(diagnostic);
-        append(outcome);
         result.loadedFiles = std::move(outcome.loadedFiles);
         carryOn(carry, outcome);
-        if (outcome.status == RangeOutcome::Status::Ended || outcome.tookOver) break;
+        const bool last = outcome.status == RangeOutcome::Status::Ended || outcome.tookOver;
+        // The range's bytes are copied into the output on a thread of the
+        // pool, before any range waiting, while this one goes on.
+        if (!join.fits(outcome.bytes.size)) finishCopies();
+        if (std::uint8_t* to = join.place(outcome.bytes)) {
+            auto copy = std::make_unique<CopyJob>();
+            copy->slot = std::move(window.front());
+            copy->to = to;
+            copy->base = joined;
+            joined += outcome.bytes.size;
+            pool.submitFirst(copy.get());
+            copies.push_back(std::move(copy));
+        } else {
+            if (!outcome.moduleChunks.empty()) finishCopies();  // they come first
+            record(outcome);
+        }
         window.pop_front();
+        if (last) break;
         fill();
     }
+    finishCopies();
     pool.cancel();
 
     result.block = join.take(&result.length);

@@ -92,24 +92,27 @@ void OutputJoin::expect(std::uint64_t bytes) {
 }
 
 void OutputJoin::append(const RangeBytes& range) {
-    if (refused_) return;
+    if (std::uint8_t* to = place(range)) std::memcpy(to, range.data(), range.size);
+}
+
+std::uint8_t* OutputJoin::place(const RangeBytes& range) {
+    if (refused_) return nullptr;
     if (range.refused) {
         refused_ = true;
-        return;
+        return nullptr;
     }
     if (!buffer_) {
         if (!reserve(kChunkHeaderSize)) {
             refused_ = true;
-            return;
+            return nullptr;
         }
         size_ = kChunkHeaderSize;
     }
     const std::uint64_t base = size_;
     if (base + range.size > kMaxChunkSize || !reserve(base + range.size)) {
         refused_ = true;
-        return;
+        return nullptr;
     }
-    if (range.size) std::memcpy(buffer_ + base, range.data(), range.size);
     size_ = base + range.size;
     // Closes come before the chunks the range leaves open: a chunk of an
     // earlier range can only end while none of the range's own is open.
@@ -117,15 +120,18 @@ void OutputJoin::append(const RangeBytes& range) {
         if (open_.empty()) continue;  // never: the parser closes no more than it opened
         const std::uint64_t header = open_.back();
         open_.pop_back();
-        storeLittleEndian(buffer_ + header + 2, base + close - header, 4);
+        patches_.push_back(Patch{header, base + close - header});
     }
     for (const std::uint32_t open : range.opens) open_.push_back(base + open);
+    return range.size ? buffer_ + base : nullptr;
 }
 
 std::uint8_t* OutputJoin::take(std::uint32_t* length) {
     *length = 0;
     if (!refused_ && !buffer_ && reserve(kChunkHeaderSize)) size_ = kChunkHeaderSize;
     if (refused_ || !buffer_ || !open_.empty()) return nullptr;
+    for (const Patch& patch : patches_) storeLittleEndian(buffer_ + patch.header + 2, patch.size, 4);
+    patches_.clear();
     storeLittleEndian(buffer_, kRootChunkId, 2);
     storeLittleEndian(buffer_ + 2, size_, 4);
     std::uint8_t* block = buffer_;

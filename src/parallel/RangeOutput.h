@@ -64,9 +64,15 @@ public:
     // Makes room for about `bytes` of output at once, so that joining does
     // not copy the tree as it grows (pages untouched cost no memory).
     void expect(std::uint64_t bytes);
-    // Appends the next range: the chunks it closes get their sizes, those
-    // it leaves open wait for a later range.
+    // Appends the next range: the chunks it closes get their sizes (in
+    // take), those it leaves open wait for a later range.
     void append(const RangeBytes& range);
+    // As append, but the range's bytes are not copied: they go where the
+    // result points, which the caller fills before take, on any thread.
+    // None when the tree is refused (or the range is empty).
+    std::uint8_t* place(const RangeBytes& range);
+    // Whether `bytes` more fit without moving what was placed so far.
+    bool fits(std::uint64_t bytes) const { return buffer_ && size_ + bytes <= capacity_; }
     // The root chunk, header included, as a fixed memory block with its
     // length; none when it outgrew the size field, memory ran out or a chunk
     // is still open. The join holds nothing afterwards.
@@ -81,6 +87,13 @@ private:
     std::uint64_t size_ = 0;
     std::uint64_t capacity_ = 0;
     std::vector<std::uint64_t> open_;
+    // The headers of chunks closed so far, with their sizes: written in take,
+    // once every range's bytes are in place.
+    struct Patch {
+        std::uint64_t header;
+        std::uint64_t size;
+    };
+    std::vector<Patch> patches_;
     bool refused_ = false;
 };
 

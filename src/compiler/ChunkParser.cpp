@@ -71,13 +71,17 @@ int readParams(CompilerContext& context, SourceCursor& cursor, const ChunkDef& d
         if (!readParamIntro(context, cursor, def, *param, lastValue)) return ParseError;
         lastValue = cursor.pos;
         context.clearRefusal();
+        const std::uint32_t written = kListen ? context.outputOffset() : 0;
         if (!param->valueClass || !param->valueClass->parse(cursor, context.output())) {
             reportRefusedValue(context, Msg::WrongParamFormat, lastValue,
                                {describeValue(lastValue), param->name,
                                 param->valueClass ? param->valueClass->name() : "?"});
             return ParseError;
         }
-        if (listenerOf<kListen>(context)) listenParam(context, intro, *param, lastValue, cursor.pos);
+        if (ParseListener* listener = listenerOf<kListen>(context)) {
+            listenParam(context, intro, *param, lastValue, cursor.pos);
+            listener->valueWritten(written, context.outputOffset() - written);
+        }
     }
     return ChunkDone;
 }

@@ -50,6 +50,11 @@ public:
     // A '{', ',' or '}' of a structure or array value, as the class reads
     // it: the marks of a value come before the parameter that holds it.
     virtual void valueMark(TextSpan /*mark*/) {}
+    // The bytes of the value that parameter() told of just before: from
+    // `offset` on in the output (the offset in the chunk file the text
+    // compiles to), `size` of them. Told for every value written to the
+    // output, not for the file name of !loadsyntax.
+    virtual void valueWritten(std::uint32_t /*offset*/, std::uint32_t /*size*/) {}
     // The head of a chunk ends: "/>" (`selfClosing`: no children follow) or
     // '>', the span from '/' or '>' to the '>'.
     virtual void headEnded(TextSpan /*end*/, bool /*selfClosing*/) {}

@@ -24,6 +24,7 @@ int RawDirective::handleDirective(SourceCursor& cursor, CompilerContext& context
     for (;;) {
         const char* valueStart = cursor.pos;
         context.clearRefusal();
+        const std::uint32_t written = context.options().listener ? context.outputOffset() : 0;
         if (!raw || !raw->parse(cursor, context.output())) {
             while (isWhitespace(*valueStart)) ++valueStart;
             reportRefusedValue(context, Msg::RawDataExpected, valueStart, {describeFound(valueStart)});
@@ -34,6 +35,7 @@ int RawDirective::handleDirective(SourceCursor& cursor, CompilerContext& context
             while (isWhitespace(*valueStart)) ++valueStart;
             const TextSpan none = spanIn(context.parser().textOrigin, valueStart, valueStart);
             listener->parameter(none, none, spanIn(context.parser().textOrigin, valueStart, cursor.pos), raw);
+            listener->valueWritten(written, context.outputOffset() - written);
         }
         cursor.skipWhitespace();
         if (cursor.testNext('>')) return ChunkDone;

@@ -192,5 +192,33 @@ TEST(ParseListenerTest, ListeningChangesNeitherBytesNorDiagnostics) {
     }
 }
 
+// Each value's bytes, where valueWritten says they lie in the output, are
+// the bytes its class writes: the places hold across chunk headers,
+// children and !raw values between chunks.
+TEST(ParseListenerTest, ValueWrittenGivesEachValuesPlaceInTheOutput) {
+    class Places : public ParseListener {
+    public:
+        void valueWritten(std::uint32_t offset, std::uint32_t size) override { places.push_back({offset, size}); }
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> places;
+    } listener;
+    const std::string text =
+        "<CHUNK_SYNTAX Id=0x0201 Name=UNIT>\n  <CPARAM =int Name=Hp/>\n</CHUNK_SYNTAX>\n<!raw <int>5 <byte>7>";
+    const ListenedCompilation result = compileListened(text, CompileOptions{}, &listener);
+    ASSERT_TRUE(result.ok);
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {
+        {6, 2}, {8, 5}, {19, 4}, {23, 3}, {26, 4}, {30, 1}};
+    EXPECT_EQ(listener.places, expected);
+    ASSERT_EQ(result.bytes.size(), 31u);
+    auto bytesAt = [&](std::size_t i) {
+        return std::string(result.bytes.begin() + expected[i].first,
+                           result.bytes.begin() + expected[i].first + expected[i].second);
+    };
+    EXPECT_EQ(bytesAt(0), std::string("\x01\x02", 2));
+    EXPECT_EQ(bytesAt(1), std::string("UNIT\0", 5));
+    EXPECT_EQ(bytesAt(2), std::string("int\0", 4));
+    EXPECT_EQ(bytesAt(4), std::string("\x05\0\0\0", 4));
+    EXPECT_EQ(bytesAt(5), std::string("\x07", 1));
+}
+
 }  // namespace
 }  // namespace vst

@@ -1,15 +1,18 @@
-// Compiling one version of a document and putting what the compiler says in
-// the protocol's terms: each error or warning becomes a diagnostic, the notes
-// that follow it its related information; places (line from 1, column in
+// Compiling one version of a document with the parse listener and putting
+// what the compiler says in the protocol's terms: each error or warning
+// becomes a diagnostic with its code and range, its notes its related
+// information, its fix-its quick fixes; places (line from 1, column in
 // bytes) become positions in the negotiated encoding.
 #include "lsp/Analysis.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "lsp/Uri.h"
-#include "vst_c/Compiler.h"
 
 namespace vst::lsp {
+
+Json positionJson(Position position) { return Json{{"line", position.line}, {"character", position.character}}; }
 
 namespace {
 
@@ -17,51 +20,57 @@ constexpr int kSeverityError = 1;
 constexpr int kSeverityWarning = 2;
 constexpr int kSeverityInformation = 3;
 
-Json positionJson(Position position) { return Json{{"line", position.line}, {"character", position.character}}; }
-
 // A range in another file: the compiler's place as it is, taken for UTF-8
 // columns of an LF-counted file (the file is not read to convert it).
-Json foreignRange(const CompileMessage& message) {
-    const std::uint32_t line = message.line > 0 ? message.line - 1 : 0;
-    const std::uint32_t character = message.column > 0 ? message.column - 1 : 0;
-    const Json at = Json{{"line", line}, {"character", character}};
-    return Json{{"start", at}, {"end", at}};
+Json foreignRange(const SourcePlace& place) {
+    auto at = [](std::uint32_t line, std::uint32_t column) {
+        return Json{{"line", line > 0 ? line - 1 : 0}, {"character", column > 0 ? column - 1 : 0}};
+    };
+    return Json{{"start", at(place.line, place.column)},
+                {"end", place.endLine ? at(place.endLine, place.endColumn) : at(place.line, place.column)}};
 }
 
-// Converts the messages to diagnostics. The places in the document are
-// gathered first and converted together, so that many places on one long
-// line cost one walk over it.
+// Converts the diagnostics. The places in the document are gathered first
+// and converted together, so that many places on one long line cost one
+// walk over it.
 class Converter {
 public:
     Converter(const AnalysisInput& input, const LineIndex& lines)
         : input_(input), text_(*input.text), lines_(lines), compilerLines_(text_) {}
 
-    Json convert(const std::vector<CompileMessage>& messages) {
-        for (const CompileMessage& message : messages) {
-            if (message.severity == MessageSeverity::Note && !items_.empty()) {
-                Item& owner = items_.back();
-                Json related{{"message", message.text}};
-                if (!inDocument(message)) {
-                    related["location"] = Json{{"uri", uriFromPath(message.file)}, {"range", foreignRange(message)}};
-                } else {
-                    owner.relatedPlaces.push_back({owner.related.size(), place(message)});
-                }
-                owner.related.push_back(std::move(related));
-                continue;
-            }
+    Json convert(const std::vector<Diagnostic>& found, std::vector<QuickFix>& fixes) {
+        for (const Diagnostic& diagnostic : found) {
             Item item;
-            item.json = Json{{"severity", severityOf(message.severity)}, {"source", "vst_c"}, {"message", message.text}};
-            if (inDocument(message)) {
-                item.place = place(message);
+            item.json = Json{{"severity", severityOf(diagnostic.severity)},
+                             {"source", "vst_c"},
+                             {"message", diagnostic.message}};
+            if (diagnostic.code) item.json["code"] = diagnostic.code;
+            if (inDocument(diagnostic.place)) {
+                item.place = place(diagnostic.place);
             } else {
                 // A fault in a module: shown at the start of the document,
                 // with the module's place as related information.
                 item.place = kNoPlace;
-                item.json["message"] = message.file + ": " + message.text;
-                item.related.push_back(Json{{"message", message.text},
-                                            {"location", {{"uri", uriFromPath(message.file)},
-                                                          {"range", foreignRange(message)}}}});
+                item.json["message"] = diagnostic.place.file + ": " + diagnostic.message;
+                item.related.push_back(Json{{"message", diagnostic.message},
+                                            {"location", {{"uri", uriFromPath(diagnostic.place.file)},
+                                                          {"range", foreignRange(diagnostic.place)}}}});
             }
+            for (const DiagnosticNote& note : diagnostic.notes) {
+                Json related{{"message", note.message}};
+                if (note.place.empty()) {
+                    item.relatedPlaces.push_back({item.related.size(), item.place});
+                } else if (!inDocument(note.place)) {
+                    related["location"] =
+                        Json{{"uri", uriFromPath(note.place.file)}, {"range", foreignRange(note.place)}};
+                } else {
+                    item.relatedPlaces.push_back({item.related.size(), place(note.place)});
+                }
+                item.related.push_back(std::move(related));
+            }
+            for (const FixIt& fix : diagnostic.fixes)
+                if (inDocument(fix.place) && !fix.place.empty())
+                    item.fixes.push_back(Fix{place(fix.place), fix.replacement});
             items_.push_back(std::move(item));
         }
         const std::vector<Position> positions = lines_.positionsOf(text_, offsets_, input_.encoding);
@@ -71,6 +80,9 @@ public:
             for (const auto& [index, placeIndex] : item.relatedPlaces)
                 item.related[index]["location"] = Json{{"uri", input_.uri}, {"range", rangeJson(placeIndex, positions)}};
             if (!item.related.empty()) item.json["relatedInformation"] = std::move(item.related);
+            for (Fix& fix : item.fixes)
+                fixes.push_back(QuickFix{diagnostics.size(), rangeJson(fix.place, positions),
+                                         std::move(fix.replacement)});
             diagnostics.push_back(std::move(item.json));
         }
         return diagnostics;
@@ -79,33 +91,42 @@ public:
 private:
     static constexpr std::size_t kNoPlace = static_cast<std::size_t>(-1);
 
+    struct Fix {
+        std::size_t place;
+        std::string replacement;
+    };
+
     struct Item {
         Json json;
         std::size_t place = kNoPlace;  // index of the start in offsets_ (the end follows it)
         Json related = Json::array();
         std::vector<std::pair<std::size_t, std::size_t>> relatedPlaces;  // related index, place
+        std::vector<Fix> fixes;
     };
 
-    static int severityOf(MessageSeverity severity) {
+    static int severityOf(Severity severity) {
         switch (severity) {
-        case MessageSeverity::Error: return kSeverityError;
-        case MessageSeverity::Warning: return kSeverityWarning;
-        case MessageSeverity::Note: break;
+            case Severity::Error: return kSeverityError;
+            case Severity::Warning: return kSeverityWarning;
+            case Severity::Note: break;
         }
         return kSeverityInformation;
     }
 
-    bool inDocument(const CompileMessage& message) const {
-        return message.file.empty() || message.file == input_.sourceName;
+    bool inDocument(const SourcePlace& place) const {
+        return place.offset < 0 && (place.file.empty() || place.file == input_.sourceName);
     }
 
-    // Records the start and end of the place: the character at the column,
-    // or nothing where the column is at a line end.
-    std::size_t place(const CompileMessage& message) {
-        const std::size_t start = message.line == 0 ? 0 : compilerLines_.offsetOf(message.line, message.column);
+    // Records the start and end of the place: its range, or the character
+    // at its column (nothing where the column is at a line end).
+    std::size_t place(const SourcePlace& at) {
+        const std::size_t start = at.line == 0 ? 0 : compilerLines_.offsetOf(at.line, at.column);
         std::size_t end = start;
-        if (message.line != 0 && end < text_.size() && text_[end] != '\n' && text_[end] != '\r')
+        if (at.endLine != 0) {
+            end = std::max(start, compilerLines_.offsetOf(at.endLine, at.endColumn));
+        } else if (at.line != 0 && end < text_.size() && text_[end] != '\n' && text_[end] != '\r') {
             end += std::min(utf8Length(static_cast<unsigned char>(text_[end])), text_.size() - end);
+        }
         offsets_.push_back(start);
         offsets_.push_back(end);
         return offsets_.size() - 2;
@@ -127,14 +148,51 @@ private:
 }  // namespace
 
 Analysis::Analysis(const AnalysisInput& input)
-    : generation_(input.generation), version_(input.version), text_(input.text), lines_(*input.text) {
-    CompileSettings settings;
-    settings.sourceName = input.sourceName;
-    settings.searchDirs = input.searchDirs;
-    const CompileResult result = compile(*text_, settings);
-    compiled_ = result.ok();
-    loadedFiles_ = result.loadedFiles();
-    diagnostics_ = Converter(input, lines_).convert(result.messages());
+    : generation_(input.generation),
+      version_(input.version),
+      text_(input.text),
+      uri_(input.uri),
+      sourceName_(input.sourceName),
+      searchDirs_(input.searchDirs),
+      encoding_(input.encoding),
+      lines_(*input.text),
+      shape_(readShape(*input.text, input.sourceName, input.searchDirs)) {
+    diagnostics_ = Converter(input, lines_).convert(shape_.diagnostics, fixes_);
+    if (input.vocabularies) {
+        builtIns_ = input.vocabularies->builtIns();
+        std::shared_ptr<const VocabularyNode> node = builtIns_;
+        for (const ShapeLoad& load : shape_.loads) {
+            if (node) node = input.vocabularies->extend(node, load.name, input.sourceName, input.searchDirs);
+            vocabularies_.push_back(node);
+        }
+    }
+}
+
+const VocabularyNode* Analysis::vocabularyAt(std::size_t offset) const {
+    const auto& loads = shape_.loads;
+    const auto after = std::upper_bound(loads.begin(), loads.end(), offset,
+                                        [](std::size_t at, const ShapeLoad& load) { return at < load.end; });
+    if (after == loads.begin()) return builtIns_.get();
+    for (auto index = static_cast<std::size_t>(after - loads.begin()); index > 0; --index)
+        if (vocabularies_[index - 1]) return vocabularies_[index - 1].get();
+    return builtIns_.get();
+}
+
+Json Analysis::rangeJson(Span span) const { return rangesJson({span}).front(); }
+
+std::vector<Json> Analysis::rangesJson(const std::vector<Span>& spans) const {
+    std::vector<std::size_t> offsets;
+    offsets.reserve(spans.size() * 2);
+    for (const Span& span : spans) {
+        offsets.push_back(span.begin);
+        offsets.push_back(span.end);
+    }
+    const std::vector<Position> positions = lines_.positionsOf(*text_, offsets, encoding_);
+    std::vector<Json> ranges;
+    ranges.reserve(spans.size());
+    for (std::size_t i = 0; i < spans.size(); ++i)
+        ranges.push_back(Json{{"start", positionJson(positions[2 * i])}, {"end", positionJson(positions[2 * i + 1])}});
+    return ranges;
 }
 
 }  // namespace vst::lsp

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "lsp/Features.h"
 #include "lsp/Uri.h"
 
 #ifndef VST_VERSION
@@ -50,6 +51,10 @@ std::uint32_t positionPart(const Json& object, const char* name) {
 
 Position positionOf(const Json& position) {
     return Position{positionPart(position, "line"), positionPart(position, "character")};
+}
+
+TextRange rangeOf(const Json& range) {
+    return TextRange{positionOf(member(range, "start")), positionOf(member(range, "end"))};
 }
 
 const std::string& documentUri(const Json& params) {
@@ -200,6 +205,29 @@ void Server::handleRequest(const Json& id, const std::string& method, const Json
         answerFromAnalysis(id, params, [](const Analysis& analysis) {
             return Json{{"kind", "full"}, {"items", analysis.diagnostics()}};
         });
+    } else if (method == "textDocument/documentSymbol") {
+        answerFromAnalysis(id, params, documentSymbols);
+    } else if (method == "textDocument/foldingRange") {
+        answerFromAnalysis(id, params, foldingRanges);
+    } else if (method == "textDocument/semanticTokens/full") {
+        answerFromAnalysis(id, params, semanticTokens);
+    } else if (method == "textDocument/completion") {
+        const Position position = positionOf(member(params, "position"));
+        answerFromAnalysis(id, params, [position](const Analysis& analysis) { return completion(analysis, position); });
+    } else if (method == "textDocument/hover") {
+        const Position position = positionOf(member(params, "position"));
+        answerFromAnalysis(id, params, [position](const Analysis& analysis) { return hover(analysis, position); });
+    } else if (method == "textDocument/definition") {
+        const Position position = positionOf(member(params, "position"));
+        answerFromAnalysis(id, params, [position, roots = workspace_.roots()](const Analysis& analysis) {
+            return definition(analysis, position, roots);
+        });
+    } else if (method == "textDocument/inlayHint") {
+        const TextRange range = rangeOf(member(params, "range"));
+        answerFromAnalysis(id, params, [range](const Analysis& analysis) { return inlayHints(analysis, range); });
+    } else if (method == "textDocument/codeAction") {
+        const TextRange range = rangeOf(member(params, "range"));
+        answerFromAnalysis(id, params, [range](const Analysis& analysis) { return codeActions(analysis, range); });
     } else {
         respondError(id, error_code::kMethodNotFound, "unknown method " + method);
     }
@@ -224,6 +252,8 @@ void Server::handleNotification(const std::string& method, const Json& params) {
         if (found != documents_.end()) changed(found->second, true);
     } else if (method == "workspace/didChangeWatchedFiles") {
         for (const std::string& fault : workspace_.reloadSettingsFiles()) logMessage(1, fault);
+        // A module file may be among them: its vocabulary is loaded again.
+        vocabularies_.clear();
         reanalyseAll();
     } else if (method == "$/cancelRequest") {
         cancel(params);
@@ -263,6 +293,14 @@ Json Server::initialize(const Json& params) {
         {"positionEncoding", encoding_ == PositionEncoding::Utf8 ? "utf-8" : "utf-16"},
         {"textDocumentSync", {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
         {"diagnosticProvider", {{"interFileDependencies", false}, {"workspaceDiagnostics", false}}},
+        {"documentSymbolProvider", true},
+        {"foldingRangeProvider", true},
+        {"completionProvider", {{"triggerCharacters", {"<", "/", "=", " "}}}},
+        {"hoverProvider", true},
+        {"definitionProvider", true},
+        {"semanticTokensProvider", {{"legend", semanticTokensLegend()}, {"full", true}}},
+        {"inlayHintProvider", true},
+        {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
     };
     return Json{{"capabilities", std::move(capabilitiesOut)},
                 {"serverInfo", {{"name", "vst_lsp"}, {"version", VST_VERSION}}}};
@@ -305,7 +343,7 @@ void Server::didChange(const Json& params) {
         Change edit{&stringMember(change, "text"), std::nullopt};
         const auto range = change.find("range");
         if (range != change.end())
-            edit.range = TextRange{positionOf(member(*range, "start")), positionOf(member(*range, "end"))};
+            edit.range = rangeOf(*range);
         edits.push_back(edit);
     }
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -421,6 +459,7 @@ bool Server::analyseDue(std::unique_lock<std::mutex>& lock, bool ignoreDebounce,
     input.encoding = encoding_;
     input.generation = chosen->generation;
     input.version = chosen->document.version();
+    input.vocabularies = &vocabularies_;
     lock.unlock();
     auto analysis = std::make_shared<const Analysis>(input);
     lock.lock();

@@ -135,6 +135,8 @@ private:
     PositionEncoding encoding_ = PositionEncoding::Utf16;
     Workspace workspace_;
     std::vector<std::string> searchDirs_;
+    // Shared by every document's analyses; guarded by its own lock.
+    VocabularyCache vocabularies_;
 
     mutable std::mutex mutex_;  // guards the documents and the worker's state
     std::condition_variable wake_;

@@ -1,6 +1,7 @@
 // The language server under any conversation. An input whose first byte is
 // even is the raw byte stream a client sends (framing, JSON and requests
-// all fuzzed); otherwise it is a program of edits, requests, cancellations
+// all fuzzed); otherwise it is a program of edits, requests (every method
+// about a document, at places beyond its ends too), cancellations
 // and garbage messages against one open document, in UTF-16 or UTF-8. Every
 // run must end without a crash, every message the server writes must be
 // JSON, every request must be answered exactly once, the server's text
@@ -149,9 +150,20 @@ void runProgram(vst::fuzz::FuzzInput& in) {
             notify("textDocument/didChange", Json{{"textDocument", {{"uri", kUri}, {"version", ++version}}},
                                                   {"contentChanges", Json::array({{{"text", model}}})}});
             break;
-        case 3:
-            request("textDocument/diagnostic", Json{{"textDocument", document}});
+        case 3: {  // a request about the document, at a place a little beyond its ends too
+            static const char* const kMethods[] = {
+                "textDocument/diagnostic",  "textDocument/documentSymbol", "textDocument/foldingRange",
+                "textDocument/semanticTokens/full", "textDocument/completion", "textDocument/hover",
+                "textDocument/definition",  "textDocument/inlayHint",      "textDocument/codeAction"};
+            const char* method = kMethods[in.below(sizeof kMethods / sizeof kMethods[0])];
+            const Json at = {{"line", in.below(8)}, {"character", in.below(24)}};
+            const Json to = {{"line", in.below(8)}, {"character", in.below(24)}};
+            request(method, Json{{"textDocument", document},
+                                 {"position", at},
+                                 {"range", {{"start", at}, {"end", to}}},
+                                 {"context", {{"diagnostics", Json::array()}}}});
             break;
+        }
         case 4:
             notify("$/cancelRequest", Json{{"id", static_cast<int>(in.below(8))}});
             break;

@@ -4,6 +4,7 @@
 //
 //   === file NAME          a file written into the case's workspace
 //   === module NAME        Vestra text, compiled into the workspace as NAME
+//                          (the workspace searched for the modules it loads)
 //   === transcript         the conversation (below)
 //   === exit               the exit code the server must end with
 //   === options            "manual-analysis": analyses are made only where
@@ -276,8 +277,11 @@ TEST_P(Transcript, Runs) {
     for (const auto& [name, text] : c.files)
         workspace.write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
     for (const auto& [name, text] : c.modules) {
+        // A module may load one written before it (a vocabulary source
+        // that uses CENUM loads a module.cvsb of the case's own).
         vst::CompileSettings settings;
         settings.sourceName = name;
+        settings.searchDirs = {root};
         const vst::CompileResult module = vst::compile(text, settings);
         ASSERT_TRUE(module.ok()) << "module " << name << " does not compile";
         workspace.write(name, std::vector<std::uint8_t>(module.data(), module.data() + module.size()));

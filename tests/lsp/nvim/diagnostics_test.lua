@@ -5,45 +5,14 @@
 -- nearest name as related information; mending the line incrementally
 -- clears the list; the server stops when asked. Started through
 -- vim.lsp.start_client, which every Neovim since 0.5 has.
-local failures = {}
-local function check(ok, what)
-  if not ok then
-    table.insert(failures, what)
-  end
-  return ok
-end
+local support = dofile(vim.fn.fnamemodify(debug.getinfo(1, 'S').source:sub(2), ':h') .. '/support.lua')
+local check, finish = support.check, support.finish
 
-local function finish()
-  if #failures > 0 then
-    io.stderr:write('FAILED:\n  ' .. table.concat(failures, '\n  ') .. '\n')
-    vim.cmd('cquit 1')
-  else
-    io.stdout:write('ok\n')
-    vim.cmd('qall!')
-  end
-end
-
-local server, vst_c = vim.env.VST_LSP, vim.env.VST_C
-local dir = vim.fn.tempname()
-vim.fn.mkdir(dir .. '/vocab', 'p')
-vim.fn.writefile({ '<CHUNK_SYNTAX Id=0x10 Name=Lamp/>' }, dir .. '/vocab/lamp.vst')
-vim.fn.system({ vst_c, 'c', dir .. '/vocab/lamp.vst', dir .. '/vocab/lamp.cvsb' })
-check(vim.v.shell_error == 0, 'vst_c compiles the module')
-vim.fn.writefile({ '{"includeDirs": ["vocab"]}' }, dir .. '/vst_lsp.json')
-vim.fn.writefile({ '<!loadsyntax file=lamp.cvsb/>', '<!-- \u{1F600} --><Lamq/>' }, dir .. '/scene.vst')
-
-vim.cmd('edit ' .. vim.fn.fnameescape(dir .. '/scene.vst'))
-local bufnr = vim.api.nvim_get_current_buf()
-local id = vim.lsp.start_client({
-  name = 'vst_lsp',
-  cmd = { server },
-  root_dir = dir,
-  workspace_folders = { { uri = vim.uri_from_fname(dir), name = 'w' } },
-})
-if not check(id ~= nil, 'vst_lsp starts') then
+local dir, bufnr, id = support.start({ '<CHUNK_SYNTAX Id=0x10 Name=Lamp/>' },
+  { '<!loadsyntax file=lamp.cvsb/>', '<!-- \u{1F600} --><Lamq/>' })
+if not id then
   return finish()
 end
-vim.lsp.buf_attach_client(bufnr, id)
 
 local timeout = 15000
 if check(vim.wait(timeout, function() return #vim.diagnostic.get(bufnr) > 0 end, 20), 'a diagnostic arrives') then

@@ -7,7 +7,7 @@
 --> {"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"file:///w/a.vst","languageId":"vestra","version":1,
      "text":"<CHUNK_SYNTAX Id=1 Name=A>\n"}}}
 <-- {"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":"file:///w/a.vst","version":1,"diagnostics":[
-     {"range":{"start":{"line":0,"character":25},"end":{"line":0,"character":26}},"severity":1,"source":"vst_c",
+     {"range":{"start":{"line":0,"character":25},"end":{"line":0,"character":26}},"severity":1,"source":"vst_c","code":"VST-E0016",
       "message":"chunk 'CHUNK_SYNTAX' is not closed: the text ends before its closing tag",
       "relatedInformation":[
         {"location":{"uri":"file:///w/a.vst","range":{"start":{"line":0,"character":25},"end":{"line":0,"character":26}}},
@@ -17,7 +17,7 @@
 --> {"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":"file:///w/a.vst","version":2},"contentChanges":[
      {"text":"<CHUNK_SYNTAX Id=70000 Name=A/>\n"}]}}
 <-- {"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":"file:///w/a.vst","version":2,"diagnostics":[
-     {"range":{"start":{"line":0,"character":17},"end":{"line":0,"character":18}},"severity":2,"source":"vst_c",
+     {"range":{"start":{"line":0,"character":17},"end":{"line":0,"character":22}},"severity":2,"source":"vst_c","code":"VST-W0002",
       "message":"'70000' does not fit in ushort (0 to 65535), written as 4464"}]}}
 --> {"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":"file:///w/a.vst","version":3},"contentChanges":[
      {"range":{"start":{"line":0,"character":17},"end":{"line":0,"character":22}},"text":"7"}]}}

@@ -21,7 +21,7 @@
 --> {"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":"{rootUri}/deep/a.vst","version":2},"contentChanges":[
      {"range":{"start":{"line":0,"character":18},"end":{"line":0,"character":23}},"text":"fourth"}]}}
 <-- {"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":"{rootUri}/deep/a.vst","version":2,"diagnostics":[
-     {"range":{"start":{"line":0,"character":18},"end":{"line":0,"character":19}},"severity":1,"source":"vst_c",
+     {"range":{"start":{"line":0,"character":18},"end":{"line":0,"character":29}},"severity":1,"source":"vst_c","code":"VST-E0025",
       "message":"cannot find syntax module 'fourth.cvsb'",
       "relatedInformation":[{"location":"*","message":"*"}]}]}}
 --> {"jsonrpc":"2.0","id":2,"method":"shutdown"}

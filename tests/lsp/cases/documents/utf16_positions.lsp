@@ -9,7 +9,7 @@
 --> {"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"file:///w/a.vst","languageId":"vestra","version":1,
      "text":"<!-- \ud83d\ude00\u00e9 --><Q/>\n"}}}
 <-- {"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":"file:///w/a.vst","version":1,"diagnostics":[
-     {"range":{"start":{"line":0,"character":13},"end":{"line":0,"character":14}},"severity":1,"source":"vst_c","message":"unknown chunk 'Q'"}]}}
+     {"range":{"start":{"line":0,"character":13},"end":{"line":0,"character":14}},"severity":1,"source":"vst_c","code":"VST-E0005","message":"unknown chunk 'Q'"}]}}
 --> {"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":"file:///w/a.vst","version":2},"contentChanges":[
      {"range":{"start":{"line":0,"character":13},"end":{"line":0,"character":14}},"text":"CHUNK_SYNTAX Id=1 Name=A"}]}}
 <-- {"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":"file:///w/a.vst","version":2,"diagnostics":[]}}
@@ -18,15 +18,15 @@
      {"range":{"start":{"line":0,"character":6},"end":{"line":0,"character":6}},"text":"\u00e9\u00e9"},
      {"range":{"start":{"line":1,"character":0},"end":{"line":1,"character":0}},"text":"\ud83d\ude00<R/>"}]}}
 <-- {"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":"file:///w/a.vst","version":3,"diagnostics":[
-     {"range":{"start":{"line":1,"character":0},"end":{"line":1,"character":2}},"severity":1,"source":"vst_c","message":"*"}]}}
+     {"range":{"start":{"line":1,"character":0},"end":{"line":1,"character":4}},"severity":1,"source":"vst_c","code":"VST-E0001","message":"*"}]}}
 --> {"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":"file:///w/a.vst","version":4},"contentChanges":[
      {"range":{"start":{"line":1,"character":0},"end":{"line":1,"character":2}},"text":""},
      {"range":{"start":{"line":0,"character":0},"end":{"line":0,"character":5}},"text":"<!--\ud83d\ude00"}]}}
 <-- {"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":"file:///w/a.vst","version":4,"diagnostics":[
-     {"range":{"start":{"line":1,"character":1},"end":{"line":1,"character":2}},"severity":1,"source":"vst_c","message":"unknown chunk 'R'"}]}}
+     {"range":{"start":{"line":1,"character":1},"end":{"line":1,"character":2}},"severity":1,"source":"vst_c","code":"VST-E0005","message":"unknown chunk 'R'"}]}}
 --> {"jsonrpc":"2.0","id":2,"method":"textDocument/diagnostic","params":{"textDocument":{"uri":"file:///w/a.vst"}}}
 <-- {"jsonrpc":"2.0","id":2,"result":{"kind":"full","items":[
-     {"range":{"start":{"line":1,"character":1},"end":{"line":1,"character":2}},"severity":1,"source":"vst_c","message":"unknown chunk 'R'"}]}}
+     {"range":{"start":{"line":1,"character":1},"end":{"line":1,"character":2}},"severity":1,"source":"vst_c","code":"VST-E0005","message":"unknown chunk 'R'"}]}}
 --> {"jsonrpc":"2.0","id":3,"method":"shutdown"}
 <-- {"jsonrpc":"2.0","id":3,"result":null}
 --> {"jsonrpc":"2.0","method":"exit"}

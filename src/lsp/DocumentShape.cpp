@@ -1,0 +1,231 @@
+// Recording a text's shape from the parse listener's events, and finding
+// the element or parameter at a place, as declared in DocumentShape.h.
+#include "lsp/DocumentShape.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <utility>
+
+#include "chunks/NodeKinds.h"
+#include "classes/EnumClass.h"
+#include "classes/ValueClass.h"
+#include "compiler/ParseListener.h"
+#include "text/NameCompare.h"
+#include "vocabulary/ChunkDef.h"
+
+namespace vst::lsp {
+
+namespace {
+
+Span spanOf(TextSpan span) { return Span{span.begin, span.end}; }
+
+const char* kindWord(const ValueLayout& layout) {
+    switch (layout.kind) {
+        case ValueLayout::Kind::Fixed: return layout.integer ? "integer" : "real";
+        case ValueLayout::Kind::Enumeration: return "enumeration";
+        case ValueLayout::Kind::String: return "string";
+        case ValueLayout::Kind::LPData: return "length-prefixed data";
+        case ValueLayout::Kind::Structure: return "structure";
+        case ValueLayout::Kind::Array: return "array";
+        case ValueLayout::Kind::Alias: return "alias";
+        case ValueLayout::Kind::Raw: return "raw";
+        case ValueLayout::Kind::Unknown: break;
+    }
+    return "value";
+}
+
+class ShapeRecorder final : public ParseListener {
+public:
+    explicit ShapeRecorder(DocumentShape& shape) : shape_(shape) {}
+
+    void elementOpened(TextSpan start, TextSpan name, const ChunkDef& def) override {
+        ShapeElement element;
+        element.start = spanOf(start);
+        element.name = spanOf(name);
+        element.parent = open_.empty() ? kNone : open_.back();
+        element.def = defIndex(def);
+        element.firstParam = static_cast<std::uint32_t>(shape_.params.size());
+        open_.push_back(static_cast<std::uint32_t>(shape_.elements.size()));
+        shape_.elements.push_back(element);
+    }
+
+    void parameter(TextSpan name, TextSpan equals, TextSpan value, const ValueClass* valueClass) override {
+        if (open_.empty()) return;
+        ShapeElement& element = shape_.elements[open_.back()];
+        ShapeParam param;
+        param.name = spanOf(name);
+        param.equals = spanOf(equals);
+        param.value = spanOf(value);
+        param.element = open_.back();
+        param.index = element.paramCount++;
+        param.valueClass = valueClass ? classIndex(*valueClass) : kNone;
+        shape_.params.push_back(param);
+    }
+
+    void valueWritten(std::uint32_t offset, std::uint32_t size) override {
+        if (shape_.params.empty()) return;
+        shape_.params.back().outputOffset = offset;
+        shape_.params.back().outputSize = size;
+    }
+
+    void headEnded(TextSpan end, bool /*selfClosing*/) override {
+        if (!open_.empty()) shape_.elements[open_.back()].head = spanOf(end);
+    }
+
+    void closingTag(TextSpan tag, TextSpan name) override {
+        if (open_.empty()) return;
+        ShapeElement& element = shape_.elements[open_.back()];
+        element.closingTag = spanOf(tag);
+        element.closingName = spanOf(name);
+    }
+
+    void elementClosed(TextSpan whole, const ChunkDef& def) override {
+        if (open_.empty()) return;
+        const std::uint32_t index = open_.back();
+        open_.pop_back();
+        ShapeElement& element = shape_.elements[index];
+        element.whole = spanOf(whole);
+        element.closed = true;
+        if (def.name == "!loadsyntax" && element.paramCount > 0) {
+            const Span value = shape_.params[element.firstParam].value;
+            shape_.loads.push_back(
+                ShapeLoad{strValueText(std::string_view(*text_).substr(value.begin, value.end - value.begin)),
+                          whole.end});
+        }
+    }
+
+    void comment(TextSpan range, std::string_view /*text*/) override { shape_.comments.push_back(spanOf(range)); }
+
+    void setText(const std::string& text) { text_ = &text; }
+
+private:
+    std::uint32_t defIndex(const ChunkDef& def) {
+        if (&def == lastDef_) return lastDefIndex_;
+        const auto found = defs_.find(&def);
+        std::uint32_t index;
+        if (found != defs_.end()) {
+            index = found->second;
+        } else {
+            ShapeDef copy;
+            copy.name = def.name;
+            copy.id = def.id;
+            for (const ChunkParam* param = def.firstParam(); param; param = param->next.get())
+                copy.params.push_back(
+                    ShapeDefParam{param->name, param->valueClass ? classIndex(*param->valueClass) : kNone});
+            index = static_cast<std::uint32_t>(shape_.defs.size());
+            shape_.defs.push_back(std::move(copy));
+            defs_.emplace(&def, index);
+        }
+        lastDef_ = &def;
+        lastDefIndex_ = index;
+        return index;
+    }
+
+    std::uint32_t classIndex(const ValueClass& valueClass) {
+        const auto found = classes_.find(&valueClass);
+        if (found != classes_.end()) return found->second;
+        ShapeClass copy;
+        copy.name = valueClass.name();
+        const ValueLayout layout = valueClass.layout();
+        copy.kind = kindWord(layout);
+        copy.width = layout.width;
+        if (layout.kind == ValueLayout::Kind::Alias && layout.target) copy.aliasOf = layout.target->name();
+        if (const auto* enumeration = dynamic_cast<const EnumClass*>(&valueClass))
+            for (const ListNode* node = enumeration->enumerators.head; node; node = node->next)
+                copy.enumerators.emplace_back(static_cast<const NamedNode*>(node)->name, node->index);
+        const auto index = static_cast<std::uint32_t>(shape_.classes.size());
+        shape_.classes.push_back(std::move(copy));
+        classes_.emplace(&valueClass, index);
+        return index;
+    }
+
+    DocumentShape& shape_;
+    const std::string* text_ = nullptr;
+    std::vector<std::uint32_t> open_;
+    std::unordered_map<const ChunkDef*, std::uint32_t> defs_;
+    std::unordered_map<const ValueClass*, std::uint32_t> classes_;
+    const ChunkDef* lastDef_ = nullptr;
+    std::uint32_t lastDefIndex_ = kNone;
+};
+
+}  // namespace
+
+std::string strValueText(std::string_view written) {
+    if (written.size() < 2 || written.front() != '"') return std::string(written);
+    std::string text;
+    text.reserve(written.size());
+    const std::string_view inner = written.substr(1, written.size() - 2);
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+        text += inner[i];
+        if (inner[i] == '"' && i + 1 < inner.size() && inner[i + 1] == '"') ++i;
+    }
+    return text;
+}
+
+DocumentShape readShape(const std::string& text, const std::string& sourceName,
+                        const std::vector<std::string>& searchDirs) {
+    DocumentShape shape;
+    ShapeRecorder recorder(shape);
+    recorder.setText(text);
+    CompileOptions options;
+    options.sourceName = sourceName;
+    options.searchDirs = searchDirs;
+    ListenedCompilation result = compileListened(text, std::move(options), &recorder);
+    shape.ok = result.ok;
+    shape.bytes = std::move(result.bytes);
+    shape.diagnostics = std::move(result.diagnostics);
+    shape.loadedFiles = std::move(result.loadedFiles);
+    return shape;
+}
+
+std::uint32_t DocumentShape::elementAt(std::size_t offset) const {
+    // The last element that begins before the offset, then out through its
+    // parents to one that is still open there.
+    auto after = std::upper_bound(elements.begin(), elements.end(), offset,
+                                  [](std::size_t at, const ShapeElement& e) { return at <= e.start.begin; });
+    if (after == elements.begin()) return kNone;
+    std::uint32_t index = static_cast<std::uint32_t>(after - elements.begin()) - 1;
+    while (index != kNone) {
+        const ShapeElement& element = elements[index];
+        if (!element.closed || offset < element.whole.end) return index;
+        index = element.parent;
+    }
+    return kNone;
+}
+
+std::uint32_t DocumentShape::elementNamedAt(std::size_t offset) const {
+    const std::uint32_t index = elementAt(offset);
+    if (index != kNone && elements[index].name.touches(offset)) return index;
+    // A cursor just behind the name of an element that ended there.
+    if (offset > 0) {
+        const std::uint32_t before = elementAt(offset - 1);
+        if (before != kNone && elements[before].name.touches(offset)) return before;
+    }
+    return kNone;
+}
+
+const ShapeParam* DocumentShape::paramNamed(const ShapeElement& element, const char* name) const {
+    const ShapeDef* def = defOf(element);
+    if (!def) return nullptr;
+    for (std::uint32_t i = 0; i < element.paramCount; ++i) {
+        const ShapeParam& param = params[element.firstParam + i];
+        if (param.index < def->params.size() && sameName(def->params[param.index].name, name, std::strlen(name)))
+            return &param;
+    }
+    return nullptr;
+}
+
+std::uint32_t DocumentShape::paramAt(std::size_t offset) const {
+    auto after = std::upper_bound(params.begin(), params.end(), offset, [](std::size_t at, const ShapeParam& p) {
+        const std::uint32_t begin = p.name.empty() ? (p.equals.empty() ? p.value.begin : p.equals.begin) : p.name.begin;
+        return at < begin;
+    });
+    if (after == params.begin()) return kNone;
+    const ShapeParam& param = *(after - 1);
+    if (param.name.touches(offset) || param.equals.contains(offset) || param.value.touches(offset))
+        return static_cast<std::uint32_t>(after - params.begin()) - 1;
+    return kNone;
+}
+
+}  // namespace vst::lsp

@@ -1,0 +1,128 @@
+// The shape of one text as the compiler's parser read it, recorded from the
+// parse listener: every element with the spans of its name, head, closing
+// tag and whole, every parameter with its name, '=' and value and where the
+// value's bytes lie in the output, every comment, and the definitions and
+// value classes the text used (copied out of the compilation, which is gone
+// once the shape is made). Everything the language server says about places
+// in a document comes from here; it reads no Vestra text of its own.
+//
+// The records are plain arrays indexed by number (an element's parent, a
+// parameter's element, a definition, a class), so that a large text costs
+// a few dozen bytes per element and nothing is allocated per value.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/Diagnostics.h"
+
+namespace vst::lsp {
+
+inline constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+// Bytes [begin, end) of the document's text.
+struct Span {
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+    bool empty() const { return begin == end; }
+    bool contains(std::size_t offset) const { return begin <= offset && offset < end; }
+    // As contains, and the place just behind the span too (a cursor at
+    // the end of a name still stands on it).
+    bool touches(std::size_t offset) const { return begin <= offset && offset <= end; }
+};
+
+struct ShapeElement {
+    Span start;           // '<' to the end of the name
+    Span name;            // the name as written
+    Span head;            // "/>" or '>' ending the head; empty while not read
+    Span closingTag;      // the closing tag that closed it; empty: none
+    Span closingName;     // the name written in that tag
+    Span whole;           // '<' to the last '>'; empty while not closed
+    std::uint32_t parent = kNone;
+    std::uint32_t def = kNone;  // index in DocumentShape::defs
+    std::uint32_t firstParam = 0;
+    std::uint32_t paramCount = 0;
+    std::uint32_t outputOffset = kNone;  // where the chunk's header lies in the output
+    bool closed = false;
+};
+
+struct ShapeParam {
+    Span name;    // empty for a positional value
+    Span equals;  // the '=' (empty for a !raw value)
+    Span value;
+    std::uint32_t element = kNone;
+    std::uint32_t index = 0;            // which parameter of the definition
+    std::uint32_t valueClass = kNone;   // index in DocumentShape::classes
+    std::uint32_t outputOffset = kNone; // where the value's bytes lie in the output
+    std::uint32_t outputSize = 0;
+};
+
+struct ShapeClass {
+    std::string name;
+    std::string kind;  // "integer", "real", "string", "enumeration", ...
+    std::uint32_t width = 0;
+    std::string aliasOf;  // the class an alias stands for
+    std::vector<std::pair<std::string, std::int32_t>> enumerators;  // enumerations, in definition order
+};
+
+struct ShapeDefParam {
+    std::string name;
+    std::uint32_t valueClass = kNone;
+};
+
+struct ShapeDef {
+    std::string name;
+    std::uint16_t id = 0;
+    std::vector<ShapeDefParam> params;
+    bool directive() const { return !name.empty() && name[0] == '!'; }
+};
+
+// A !loadsyntax directive that loaded its module: the module's name as the
+// directive gives it, and the end of the directive (what it defines is
+// known from there on).
+struct ShapeLoad {
+    std::string name;
+    std::uint32_t end = 0;
+};
+
+struct DocumentShape {
+    std::vector<ShapeElement> elements;  // in text order (a parent before its children)
+    std::vector<ShapeParam> params;      // in text order, each element's together
+    std::vector<Span> comments;
+    std::vector<ShapeDef> defs;
+    std::vector<ShapeClass> classes;
+    std::vector<ShapeLoad> loads;
+    bool ok = false;
+    std::vector<std::uint8_t> bytes;  // the output, when the text compiled
+    std::vector<Diagnostic> diagnostics;
+    std::vector<std::string> loadedFiles;
+
+    // The innermost element whose head or children hold `offset`: one
+    // opened before it and not closed before it (kNone: the top level).
+    std::uint32_t elementAt(std::size_t offset) const;
+    // The element whose name `offset` touches; kNone when none.
+    std::uint32_t elementNamedAt(std::size_t offset) const;
+    // The parameter whose name or value `offset` touches; kNone when none.
+    std::uint32_t paramAt(std::size_t offset) const;
+    const ShapeDef* defOf(const ShapeElement& element) const {
+        return element.def == kNone ? nullptr : &defs[element.def];
+    }
+    // The element's parameter whose definition calls it `name` (ignoring
+    // case); none when it was not given.
+    const ShapeParam* paramNamed(const ShapeElement& element, const char* name) const;
+    const ShapeClass* classOf(std::uint32_t index) const { return index == kNone ? nullptr : &classes[index]; }
+};
+
+// Compiles the text as the compiler does (its name names it in the
+// diagnostics and its directory is searched for modules first) and records
+// its shape.
+DocumentShape readShape(const std::string& text, const std::string& sourceName,
+                        const std::vector<std::string>& searchDirs);
+
+// The text of a str value as written (bare, or in quotes with each quote
+// inside doubled): the characters it stands for.
+std::string strValueText(std::string_view written);
+
+}  // namespace vst::lsp

@@ -1,0 +1,80 @@
+// The vocabularies the open documents load, each loaded once and shared by
+// every document (and every version of one) that loads the same modules in
+// the same order. A vocabulary is a chain of layers: the built-ins at the
+// bottom, then one layer per module in the order the text loads them, each
+// over the one before, since a module may use the classes that an earlier
+// one defined. A layer is made again when its module file changed (its
+// modification time or size differ from those it was loaded from), and the
+// whole cache is dropped when the client reports changed files.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vocabulary/VocabularyLayer.h"
+
+namespace vst::lsp {
+
+class VocabularyNode {
+public:
+    explicit VocabularyNode(std::shared_ptr<const VocabularyNode> base, std::string modulePath = {},
+                            std::string moduleName = {});
+    VocabularyNode(const VocabularyNode&) = delete;
+    VocabularyNode& operator=(const VocabularyNode&) = delete;
+
+    const VocabularyLayer& layer() const { return layer_; }
+    VocabularyLayer& layer() { return layer_; }
+    const VocabularyNode* base() const { return base_.get(); }
+    // The module file this layer holds; empty for the built-ins.
+    const std::string& modulePath() const { return modulePath_; }
+    // The name the text gave it.
+    const std::string& moduleName() const { return moduleName_; }
+
+    // The layer of the chain that holds the newest definition of the name
+    // (ignoring case), and the definition; none when no layer has it.
+    std::pair<const VocabularyNode*, const ChunkDef*> definitionOf(const std::string& name) const;
+    // The layer whose own registry holds the class (by pointer).
+    const VocabularyNode* layerOfClass(const ValueClass* valueClass) const;
+
+    std::filesystem::file_time_type stamp{};
+    std::uintmax_t size = 0;
+
+private:
+    std::shared_ptr<const VocabularyNode> base_;
+    std::string modulePath_;
+    std::string moduleName_;
+    VocabularyLayer layer_;
+};
+
+class VocabularyCache {
+public:
+    VocabularyCache();
+    // The vocabulary after loading the modules of those names in order, as a
+    // text named `sourceName` finds them with `searchDirs`. A module found
+    // nowhere or not loaded ends the chain there.
+    std::shared_ptr<const VocabularyNode> chain(const std::vector<std::string>& moduleNames,
+                                                const std::string& sourceName,
+                                                const std::vector<std::string>& searchDirs);
+    // The vocabulary of `base` with the module of that name loaded over it;
+    // none when the module is found nowhere or cannot be read.
+    std::shared_ptr<const VocabularyNode> extend(const std::shared_ptr<const VocabularyNode>& base,
+                                                 const std::string& moduleName, const std::string& sourceName,
+                                                 const std::vector<std::string>& searchDirs);
+    std::shared_ptr<const VocabularyNode> builtIns() const { return builtIns_; }
+    // Forgets every module layer (module files changed).
+    void clear();
+
+private:
+    std::mutex mutex_;
+    std::shared_ptr<const VocabularyNode> builtIns_;
+    // (base layer, module path) -> the layer of that module over that base.
+    std::map<std::pair<const VocabularyNode*, std::string>, std::shared_ptr<const VocabularyNode>> layers_;
+};
+
+}  // namespace vst::lsp

@@ -288,6 +288,30 @@ void reportUnclosed(CompilerContext& context, const char* end) {
               {end, "the text ends here"}});
 }
 
+// A closing tag that names another chunk than the one it closes: the name is
+// not read, so the chunks after it may land in a parent the author did not
+// mean. A warning at the tag's name, an error under --strict (then false).
+bool warnCloseTagName(CompilerContext& context, SourceCursor& cursor, const OpenChunk& chunk,
+                      const ElementRead& tag) {
+    const CompileOptions& options = context.options();
+    if (!options.strict && !(options.warnings && options.sink)) return true;
+    const std::string closed = shownName(chunk.name, chunk.length);
+    std::string message = "the closing tag '</" + shownName(tag.name, tag.length) + ">' closes '" + closed +
+                          "', not a chunk of that name";
+    if (options.strict) message = formatMessage(messageText(Msg::StrictWarning).human, {message});
+    Diagnostic d = context.diagnosticAt(options.strict ? Severity::Error : Severity::Warning, tag.name,
+                                        std::move(message), tag.name + tag.length);
+    d.code = "VST-W0010";
+    context.addNote(d, chunk.name, "'" + closed + "', the chunk it closes, begins here");
+    if (!options.strict) {
+        context.report(std::move(d));
+        return true;
+    }
+    cursor.pos = tag.name;  // the standard-output line names the tag's line
+    context.reportError(messageText(Msg::CloseTagEndExpected).line, std::move(d));
+    return false;
+}
+
 // Tells the listener that `chunk` ended at `end`, behind its closing tag.
 // The chunk's '<' and definition are found again from its name, so that an
 // open chunk's record holds nothing for listeners.
@@ -355,10 +379,12 @@ int readElements(CompilerContext& context, SourceCursor& source, const char* sto
         }
         if (result == CloseTag) {
             const OpenChunk& chunk = openChunks.back();
-            if (!mismatchedCloseTag && element.length > 0 &&
-                !sameName(chunk.name, chunk.length, element.name, element.length)) {
-                mismatchedCloseTag = element.start;
-                parse.mismatchedChunk = chunk;
+            if (element.length > 0 && !sameName(chunk.name, chunk.length, element.name, element.length)) {
+                if (!mismatchedCloseTag) {
+                    mismatchedCloseTag = element.start;
+                    parse.mismatchedChunk = chunk;
+                }
+                if (!warnCloseTagName(context, source, chunk, element)) return ParseError;
             }
             context.output().endChunk();
             if (listenerOf<kListen>(context)) listenClosed(context, chunk, source.pos);

@@ -91,8 +91,12 @@ TEST(DiagnosticSinkTest, UnclosedChunkPointsAtTheHeadThatLacksItsSlash) {
         "  <CPARAM Class=int Name=X>\n"
         "</CHUNK_SYNTAX>\n");
     EXPECT_EQ(run.lines, "error:at line:4: end of chunk expected \n");
-    ASSERT_EQ(run.diagnostics.size(), 1u);
-    const Diagnostic& d = run.diagnostics[0];
+    // The closing tag's warning first: it names another chunk than the one
+    // it closes.
+    ASSERT_EQ(run.diagnostics.size(), 2u);
+    EXPECT_EQ(run.diagnostics[0].code, "VST-W0010");
+    EXPECT_EQ(run.diagnostics[0].place.line, 3u);
+    const Diagnostic& d = run.diagnostics[1];
     EXPECT_EQ(d.message, "chunk 'CPARAM' is not closed: the text ends before its closing tag");
     EXPECT_EQ(d.place.line, 2u);
     EXPECT_EQ(d.place.column, 27u);

@@ -130,7 +130,7 @@ const EventCase kEventCases[] = {
      "<CHUNK_SYNTAX Id=1 Name=A>< /X >",
      {"open [<CHUNK_SYNTAX] name=[CHUNK_SYNTAX] def=CHUNK_SYNTAX", "param [Id][=][1] (ushort)",
       "param [Name][=][A] (str)", "head [>]", "closetag [< /X >] name=[X]",
-      "closed CHUNK_SYNTAX [<CHUNK_SYNTAX Id=1 Name=A>< /X >]"}},
+      "warning VST-W0010", "closed CHUNK_SYNTAX [<CHUNK_SYNTAX Id=1 Name=A>< /X >]"}},
     {"raw_directive",
      "<!raw <int>5 <str>\"a\" />",
      {"open [<!raw] name=[!raw] def=!raw", "param [][][<int>5] (raw)", "param [][][<str>\"a\"] (raw)",

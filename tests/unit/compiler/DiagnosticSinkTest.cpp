@@ -94,7 +94,7 @@ TEST(DiagnosticSinkTest, UnclosedChunkPointsAtTheHeadThatLacksItsSlash) {
     // The closing tag's warning first: it names another chunk than the one
     // it closes.
     ASSERT_EQ(run.diagnostics.size(), 2u);
-    EXPECT_EQ(run.diagnostics[0].code, "VST-W0010");
+    EXPECT_STREQ(run.diagnostics[0].code, "VST-W0010");
     EXPECT_EQ(run.diagnostics[0].place.line, 3u);
     const Diagnostic& d = run.diagnostics[1];
     EXPECT_EQ(d.message, "chunk 'CPARAM' is not closed: the text ends before its closing tag");

@@ -2,13 +2,17 @@
 // text, in one run: its speed (bytes per second) must stay well above what
 // the threads together compile, or it would limit the speed-up. Texts of
 // 16 MB like the throughput benchmark's core source and like a scene of one
-// chunk with many children, cut into ranges of 1 MB.
+// chunk with many children, cut into ranges of 1 MB: the single pass, and
+// the pass in blocks (as -j runs it) on 1, 2, 4 and 8 threads.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "api/CompileRun.h"
+#include "parallel/BlockScan.h"
 #include "parallel/StructuralScan.h"
 
 namespace {
@@ -65,6 +69,26 @@ void BM_StructuralScan(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// range(1) threads scan the blocks, each taking every range(1)-th block.
+void BM_BlockScan(benchmark::State& state) {
+    const std::string& text = textOf(static_cast<int>(state.range(0)));
+    const auto threads = static_cast<std::size_t>(state.range(1));
+    std::size_t points = 0;
+    for (auto _ : state) {
+        vst::parallel::BlockScan scan(text.c_str(), text.c_str() + text.size(), std::size_t{1} << 20);
+        std::vector<std::thread> scanners;
+        for (std::size_t t = 0; t < threads; ++t)
+            scanners.emplace_back([&scan, t, threads] {
+                for (std::size_t i = t; i < scan.blocks(); i += threads) scan.scanBlock(i);
+            });
+        for (std::thread& scanner : scanners) scanner.join();
+        vst::parallel::SplitPoint point;
+        while (scan.next(point)) ++points;
+        benchmark::DoNotOptimize(points);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
 void BM_CompileOneThread(benchmark::State& state) {
     const std::string& text = textOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -76,6 +100,10 @@ void BM_CompileOneThread(benchmark::State& state) {
 
 // 0: core, 1: scene.
 BENCHMARK(BM_StructuralScan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlockScan)
+    ->ArgsProduct({{0, 1}, {1, 2, 4, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_CompileOneThread)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

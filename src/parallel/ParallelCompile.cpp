@@ -104,7 +104,8 @@ public:
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
 
-    void submit(Job* job) {
+    // Hands the job out after those waiting, or (first) before them.
+    void submit(Job* job, bool first = false) {
         if (threads_.empty()) {
             job->run();
             job->done = true;
@@ -112,21 +113,8 @@ public:
         }
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            queue_.push_back(job);
-        }
-        ready_.notify_one();
-    }
-
-    // Runs the job before those waiting.
-    void submitFirst(Job* job) {
-        if (threads_.empty()) {
-            job->run();
-            job->done = true;
-            return;
-        }
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            queue_.push_front(job);
+            if (first) queue_.push_front(job);
+            else queue_.push_back(job);
         }
         ready_.notify_one();
     }
@@ -315,7 +303,7 @@ ParallelResult compile(const char* text, std::size_t length, const CompileOption
             copy->to = to;
             copy->base = joined;
             joined += outcome.bytes.size;
-            pool.submitFirst(copy.get());
+            pool.submit(copy.get(), true);
             copies.push_back(std::move(copy));
         } else {
             if (!outcome.moduleChunks.empty()) finishCopies();  // they come first

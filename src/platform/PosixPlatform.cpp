@@ -60,12 +60,15 @@ bool File::size(std::uint64_t& bytes) const {
     return true;
 }
 
-bool File::readAll(void* buffer, std::uint32_t count) {
-    if (!valid()) return false;
-    auto* p = static_cast<char*>(buffer);
+namespace {
+
+// Reads exactly `count` bytes, from the file's position or (given) from
+// `offset` on.
+bool readExactly(int fd, char* p, std::uint32_t count, const std::uint64_t* offset) {
     std::uint32_t done = 0;
     while (done < count) {
-        ssize_t n = ::read(static_cast<int>(handle_), p + done, count - done);
+        ssize_t n = offset ? ::pread(fd, p + done, count - done, static_cast<off_t>(*offset + done))
+                           : ::read(fd, p + done, count - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;  // error, or the file is shorter than it was
         done += static_cast<std::uint32_t>(n);
@@ -73,17 +76,14 @@ bool File::readAll(void* buffer, std::uint32_t count) {
     return true;
 }
 
+}  // namespace
+
+bool File::readAll(void* buffer, std::uint32_t count) {
+    return valid() && readExactly(static_cast<int>(handle_), static_cast<char*>(buffer), count, nullptr);
+}
+
 bool File::readAt(void* buffer, std::uint32_t count, std::uint64_t offset) {
-    if (!valid()) return false;
-    auto* p = static_cast<char*>(buffer);
-    std::uint32_t done = 0;
-    while (done < count) {
-        ssize_t n = ::pread(static_cast<int>(handle_), p + done, count - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::uint32_t>(n);
-    }
-    return true;
+    return valid() && readExactly(static_cast<int>(handle_), static_cast<char*>(buffer), count, &offset);
 }
 
 bool File::writeAll(const void* buffer, std::uint32_t count) {

@@ -72,36 +72,36 @@ bool File::size(std::uint64_t& bytes) const {
     return true;
 }
 
-bool File::readAll(void* buffer, std::uint32_t count) {
-    if (!valid()) return false;
-    auto* p = static_cast<char*>(buffer);
+namespace {
+
+// Reads exactly `count` bytes, from the file's position or (given) from
+// `offset` on.
+bool readExactly(HANDLE handle, char* p, std::uint32_t count, const std::uint64_t* offset) {
     std::uint32_t done = 0;
     while (done < count) {
         const DWORD want = count - done < kMaxTransfer ? count - done : kMaxTransfer;
+        OVERLAPPED place = {};
+        if (offset) {
+            const std::uint64_t at = *offset + done;
+            place.Offset = static_cast<DWORD>(at);
+            place.OffsetHigh = static_cast<DWORD>(at >> 32);
+        }
         DWORD got = 0;
-        if (!::ReadFile(toHandle(handle_), p + done, want, &got, nullptr)) return false;
+        if (!::ReadFile(handle, p + done, want, &got, offset ? &place : nullptr)) return false;
         if (got == 0) return false;  // the file is shorter than it was
         done += got;
     }
     return true;
 }
 
+}  // namespace
+
+bool File::readAll(void* buffer, std::uint32_t count) {
+    return valid() && readExactly(toHandle(handle_), static_cast<char*>(buffer), count, nullptr);
+}
+
 bool File::readAt(void* buffer, std::uint32_t count, std::uint64_t offset) {
-    if (!valid()) return false;
-    auto* p = static_cast<char*>(buffer);
-    std::uint32_t done = 0;
-    while (done < count) {
-        const DWORD want = count - done < kMaxTransfer ? count - done : kMaxTransfer;
-        const std::uint64_t at = offset + done;
-        OVERLAPPED place = {};
-        place.Offset = static_cast<DWORD>(at);
-        place.OffsetHigh = static_cast<DWORD>(at >> 32);
-        DWORD got = 0;
-        if (!::ReadFile(toHandle(handle_), p + done, want, &got, &place)) return false;
-        if (got == 0) return false;
-        done += got;
-    }
-    return true;
+    return valid() && readExactly(toHandle(handle_), static_cast<char*>(buffer), count, &offset);
 }
 
 bool File::writeAll(const void* buffer, std::uint32_t count) {

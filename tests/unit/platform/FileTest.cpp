@@ -225,6 +225,28 @@ TEST_F(WholeFile, ReadsTheFileAndAddsANul) {
     EXPECT_EQ(bytes.data[bytes.size], '\0');
 }
 
+// Read on several threads, a file of several parts (its size no multiple
+// of their number) gives the bytes that one read gives, each in its place;
+// readAt reads from any offset, past the end nothing.
+TEST_F(WholeFile, ReadInPartsOnThreadsGivesTheSameBytes) {
+    std::string contents((std::size_t{13} << 20) + 7, '\0');
+    for (std::size_t i = 0; i < contents.size(); ++i) contents[i] = static_cast<char>('a' + (i * 7919) % 26);
+    const std::string name = write("large.vst", contents);
+    for (const unsigned threads : {1u, 2u, 3u, 8u}) {
+        SCOPED_TRACE(threads);
+        FileBytes bytes;
+        ASSERT_EQ(readWholeFile(name.c_str(), bytes, threads), ReadStatus::Ok);
+        ASSERT_EQ(bytes.size, contents.size());
+        EXPECT_TRUE(std::memcmp(bytes.data.get(), contents.data(), contents.size()) == 0);
+        EXPECT_EQ(bytes.data[bytes.size], '\0');
+    }
+    File file = File::openRead(name.c_str());
+    char part[5] = {};
+    ASSERT_TRUE(file.readAt(part, 4, 1000003));
+    EXPECT_EQ(std::string(part), contents.substr(1000003, 4));
+    EXPECT_FALSE(file.readAt(part, 4, contents.size() - 2));
+}
+
 TEST_F(WholeFile, EmptyFileIsJustTheNul) {
     const std::string name = write("empty.vst", "");
     FileBytes bytes;

@@ -124,6 +124,11 @@ public:
         finished_.wait(lock, [job] { return job->done; });
     }
 
+    bool finished(Job* job) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return job->done;
+    }
+
     void cancel() {
         std::lock_guard<std::mutex> lock(mutex_);
         cancelled_ = true;
@@ -256,19 +261,18 @@ ParallelResult compile(const char* text, std::size_t length, const CompileOption
             moduleChunks.push_back({joined + chunk.offset, chunk.element});
         joined += range.bytes.size;
     };
-    // Every copy is done (the output may move), and the module chunks of
-    // the ranges copied are in order.
-    auto finishCopies = [&] {
-        std::size_t count = moduleChunks.size();
-        for (const std::unique_ptr<CopyJob>& copy : copies) {
-            pool.wait(copy.get());
-            count += copy->moduleChunks.size();
+    // The copies done in text order hand on their module chunks, while the
+    // threads compile; with `all`, every copy is waited for (the output may
+    // move then).
+    auto collectCopies = [&](bool all) {
+        while (!copies.empty() && (all || pool.finished(copies.front().get()))) {
+            CopyJob& copy = *copies.front();
+            pool.wait(&copy);
+            moduleChunks.insert(moduleChunks.end(), copy.moduleChunks.begin(), copy.moduleChunks.end());
+            copies.pop_front();
         }
-        moduleChunks.reserve(count);
-        for (const std::unique_ptr<CopyJob>& copy : copies)
-            moduleChunks.insert(moduleChunks.end(), copy->moduleChunks.begin(), copy->moduleChunks.end());
-        copies.clear();
     };
+    auto finishCopies = [&] { collectCopies(true); };
     join.expect(length);  // the output of a text is mostly no larger than the text
     RangeCarry carry;
     fill();
@@ -312,6 +316,7 @@ ParallelResult compile(const char* text, std::size_t length, const CompileOption
         window.pop_front();
         if (last) break;
         fill();
+        collectCopies(false);
     }
     finishCopies();
     pool.cancel();

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "api/CompileRun.h"
@@ -317,6 +319,9 @@ int writeOutput(const char* destinationPath, const std::uint8_t* start, std::uin
     return ExitOk;
 }
 
+// A source at least this large is given back on a thread of its own.
+constexpr std::uint32_t kReleaseAside = std::uint32_t{16} << 20;
+
 int compileFile(const CommandLine& line, const char* sourcePath, const char* destinationPath,
                 const FrontEndReports& reports) {
     // Threads beyond the first take slots of make's jobserver, if one runs
@@ -352,10 +357,20 @@ int compileFile(const CommandLine& line, const char* sourcePath, const char* des
     if (const char* rangeBytes = std::getenv("VST_C_RANGE_BYTES"))
         options.rangeBytes = static_cast<std::size_t>(std::strtoull(rangeBytes, nullptr, 10));
     const CompileResult result = CompileRun::run(source.data.get(), source.size, std::move(options));
-    slots.reset();
     // The compiler has reported its diagnostics when it fails.
     if (!result) return ExitCompileFailed;
+    // With threads to spare, the source's memory goes back while the output
+    // is written (giving back a large block costs about as long).
+    std::thread releaser;
+    if (threads > 1 && source.size >= kReleaseAside) {
+        try {
+            releaser = std::thread([data = std::move(source.data)]() mutable { data.reset(); });
+        } catch (const std::system_error&) {
+        }
+    }
     const int written = writeOutput(destinationPath, result.data(), result.size(), reports);
+    if (releaser.joinable()) releaser.join();
+    slots.reset();
     if (written != ExitOk) return written;
     // Nor may it replace the bytes just written.
     if (depfileIsFile && !isStandardStream(destinationPath) &&

@@ -36,5 +36,9 @@ Json semanticTokens(const Analysis& analysis);
 Json inlayHints(const Analysis& analysis, const TextRange& range);
 // textDocument/codeAction over the range: the diagnostics' fix-its.
 Json codeActions(const Analysis& analysis, const TextRange& range);
+// textDocument/formatting (no range) and rangeFormatting: the formatter's
+// layout of the text (of the elements that touch the range's lines) as one
+// edit of the lines that change; none when the text does not compile.
+Json formatting(const Analysis& analysis, const TextRange* range);
 
 }  // namespace vst::lsp

@@ -225,6 +225,11 @@ void Server::handleRequest(const Json& id, const std::string& method, const Json
     } else if (method == "textDocument/inlayHint") {
         const TextRange range = rangeOf(member(params, "range"));
         answerFromAnalysis(id, params, [range](const Analysis& analysis) { return inlayHints(analysis, range); });
+    } else if (method == "textDocument/formatting") {
+        answerFromAnalysis(id, params, [](const Analysis& analysis) { return formatting(analysis, nullptr); });
+    } else if (method == "textDocument/rangeFormatting") {
+        const TextRange range = rangeOf(member(params, "range"));
+        answerFromAnalysis(id, params, [range](const Analysis& analysis) { return formatting(analysis, &range); });
     } else if (method == "textDocument/codeAction") {
         const TextRange range = rangeOf(member(params, "range"));
         answerFromAnalysis(id, params, [range](const Analysis& analysis) { return codeActions(analysis, range); });
@@ -301,6 +306,8 @@ Json Server::initialize(const Json& params) {
         {"semanticTokensProvider", {{"legend", semanticTokensLegend()}, {"full", true}}},
         {"inlayHintProvider", true},
         {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+        {"documentFormattingProvider", true},
+        {"documentRangeFormattingProvider", true},
     };
     return Json{{"capabilities", std::move(capabilitiesOut)},
                 {"serverInfo", {{"name", "vst_lsp"}, {"version", VST_VERSION}}}};

@@ -1,7 +1,8 @@
 // The answers to the requests about one document, each made from its
 // analysis alone (its text, its shape as the parser read it and the
-// vocabulary visible at each place), so that they run under no lock and see
-// one version of the text.
+// vocabulary visible at each place), so that they see one version of the
+// text. The answers that grow with the text (the outline, the tokens) are
+// written as JSON text at once, without a tree of values first.
 #pragma once
 
 #include <string>
@@ -17,7 +18,7 @@ namespace vst::lsp {
 // nested deeper than kMaxOutlineDepth are listed under their ancestor at
 // that depth, so that no answer nests deeper than a client parses).
 inline constexpr std::uint32_t kMaxOutlineDepth = 100;
-Json documentSymbols(const Analysis& analysis);
+RawJson documentSymbols(const Analysis& analysis);
 // textDocument/foldingRange: every element and comment over several lines.
 Json foldingRanges(const Analysis& analysis);
 
@@ -31,7 +32,7 @@ Json definition(const Analysis& analysis, Position position, const std::vector<s
 
 // textDocument/semanticTokens/full, and the legend the server announces.
 Json semanticTokensLegend();
-Json semanticTokens(const Analysis& analysis);
+RawJson semanticTokens(const Analysis& analysis);
 // textDocument/inlayHint over the range.
 Json inlayHints(const Analysis& analysis, const TextRange& range);
 // textDocument/codeAction over the range: the diagnostics' fix-its.

@@ -26,4 +26,14 @@ bool nestingWithin(std::string_view text, std::size_t limit);
 // The value as compact JSON; bytes that are not UTF-8 become U+FFFD.
 std::string serialise(const Json& value);
 
+// A result written as JSON text already, for answers too large to build as
+// a tree first (the outline or the tokens of a large text).
+struct RawJson {
+    std::string text;
+};
+
+// Appends the text as a JSON string literal, as serialise writes one: bytes
+// that are not UTF-8 become U+FFFD.
+void appendJsonString(std::string& out, std::string_view text);
+
 }  // namespace vst::lsp

@@ -2,6 +2,7 @@
 // folding ranges, its semantic tokens, the inlay hints of positional values
 // and the quick fixes of its diagnostics.
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "lsp/Features.h"
@@ -26,26 +27,38 @@ std::uint32_t elementEnd(const DocumentShape& shape, std::uint32_t index) {
     return end;
 }
 
-std::string spanText(const Analysis& analysis, Span span) {
-    return analysis.text().substr(span.begin, span.end - span.begin);
+}  // namespace
+
+namespace {
+
+void appendNumber(std::string& out, std::uint32_t value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
 }
 
-// The value of the element's parameter called Name, which is what the
-// definitions of a vocabulary are called by; empty when it has none.
-std::string nameValue(const Analysis& analysis, const ShapeElement& element) {
-    const ShapeParam* param = analysis.shape().paramNamed(element, "Name");
-    return param ? spanText(analysis, param->value) : std::string();
+void appendRange(std::string& out, Position start, Position end) {
+    out += "{\"start\":{\"line\":";
+    appendNumber(out, start.line);
+    out += ",\"character\":";
+    appendNumber(out, start.character);
+    out += "},\"end\":{\"line\":";
+    appendNumber(out, end.line);
+    out += ",\"character\":";
+    appendNumber(out, end.character);
+    out += "}}";
 }
 
 }  // namespace
 
-Json documentSymbols(const Analysis& analysis) {
+RawJson documentSymbols(const Analysis& analysis) {
     const DocumentShape& shape = analysis.shape();
+    const std::string& text = analysis.text();
     const std::size_t count = shape.elements.size();
     // Each element's depth, and the element it is listed under.
     std::vector<std::uint32_t> depth(count), holder(count), listedUnder(count);
-    std::vector<Span> spans;
-    spans.reserve(count * 2);
+    std::vector<std::size_t> offsets;
+    offsets.reserve(count * 4);
     for (std::size_t i = 0; i < count; ++i) {
         const ShapeElement& element = shape.elements[i];
         const std::uint32_t parent = element.parent;
@@ -54,36 +67,60 @@ Json documentSymbols(const Analysis& analysis) {
                     : depth[i] >= kMaxOutlineDepth   ? holder[parent]
                                                      : kNone;
         listedUnder[i] = depth[i] < kMaxOutlineDepth ? parent : holder[parent];
-        spans.push_back(Span{element.start.begin, elementEnd(shape, static_cast<std::uint32_t>(i))});
-        spans.push_back(element.name);
+        offsets.insert(offsets.end(), {element.start.begin, elementEnd(shape, static_cast<std::uint32_t>(i)),
+                                       element.name.begin, element.name.end});
     }
-    std::vector<Json> ranges = analysis.rangesJson(spans);
-    std::vector<Json> nodes(count);
-    Json roots = Json::array();
-    // Backwards, so that an element's children are complete when it is
-    // reached (they come after it); each list is gathered in reverse.
-    for (std::size_t i = count; i-- > 0;) {
+    const std::vector<Position> positions = analysis.lines().positionsOf(text, offsets, analysis.encoding());
+    // The elements come in text order, a parent before its children: each
+    // is written when reached, inside the list of the element it is listed
+    // under, which is on the stack of the elements still open.
+    struct Open {
+        std::uint32_t index;
+        bool hasChildren;
+    };
+    std::vector<Open> open;
+    std::string out = "[";
+    bool firstRoot = true;
+    auto close = [&] {
+        out += open.back().hasChildren ? "]}" : "}";
+        open.pop_back();
+    };
+    for (std::size_t i = 0; i < count; ++i) {
         const ShapeElement& element = shape.elements[i];
-        const ShapeDef* def = shape.defOf(element);
-        Json& node = nodes[i];
-        node["name"] = spanText(analysis, element.name);
-        if (def && !def->directive()) {
-            const std::string name = nameValue(analysis, element);
-            if (!name.empty()) node["detail"] = name;
-        } else if (def && element.paramCount > 0) {
-            node["detail"] = spanText(analysis, shape.params[element.firstParam].value);
-        }
-        node["kind"] = !def || !def->directive() ? kSymbolStruct : def->name == "!loadsyntax" ? kSymbolModule : kSymbolEvent;
-        node["range"] = std::move(ranges[2 * i]);
-        node["selectionRange"] = std::move(ranges[2 * i + 1]);
-        auto children = node.find("children");
-        if (children != node.end()) std::reverse(children->begin(), children->end());
         const std::uint32_t under = listedUnder[i];
-        Json& list = under == kNone ? roots : nodes[under]["children"];
-        list.push_back(std::move(node));
+        while (!open.empty() && open.back().index != under) close();
+        if (open.empty()) {
+            if (!firstRoot) out += ',';
+            firstRoot = false;
+        } else if (!open.back().hasChildren) {
+            out += ",\"children\":[";
+            open.back().hasChildren = true;
+        } else {
+            out += ',';
+        }
+        const ShapeDef* def = shape.defOf(element);
+        out += "{\"name\":";
+        appendJsonString(out, std::string_view(text).substr(element.name.begin, element.name.end - element.name.begin));
+        const ShapeParam* detail = nullptr;
+        if (def && !def->directive())
+            detail = shape.paramNamed(element, "Name");
+        else if (def && element.paramCount > 0)
+            detail = &shape.params[element.firstParam];
+        if (detail && !detail->value.empty()) {
+            out += ",\"detail\":";
+            appendJsonString(out, std::string_view(text).substr(detail->value.begin, detail->value.end - detail->value.begin));
+        }
+        out += ",\"kind\":";
+        appendNumber(out, !def || !def->directive() ? kSymbolStruct : def->name == "!loadsyntax" ? kSymbolModule : kSymbolEvent);
+        out += ",\"range\":";
+        appendRange(out, positions[4 * i], positions[4 * i + 1]);
+        out += ",\"selectionRange\":";
+        appendRange(out, positions[4 * i + 2], positions[4 * i + 3]);
+        open.push_back({static_cast<std::uint32_t>(i), false});
     }
-    std::reverse(roots.begin(), roots.end());
-    return roots;
+    while (!open.empty()) close();
+    out += ']';
+    return RawJson{std::move(out)};
 }
 
 Json foldingRanges(const Analysis& analysis) {
@@ -132,7 +169,7 @@ int valueToken(const ShapeClass* valueClass) {
 
 }  // namespace
 
-Json semanticTokens(const Analysis& analysis) {
+RawJson semanticTokens(const Analysis& analysis) {
     const DocumentShape& shape = analysis.shape();
     const LineIndex& lines = analysis.lines();
     struct Piece {
@@ -173,21 +210,26 @@ Json semanticTokens(const Analysis& analysis) {
         offsets.push_back(piece.end);
     }
     const std::vector<Position> positions = lines.positionsOf(analysis.text(), offsets, analysis.encoding());
-    std::vector<std::uint32_t> data;
-    data.reserve(cut.size() * 5);
+    std::string out = "{\"data\":[";
+    out.reserve(out.size() + cut.size() * 20);
     Position last;
+    bool first = true;
     for (std::size_t i = 0; i < cut.size(); ++i) {
         const Position start = positions[2 * i];
         const Position end = positions[2 * i + 1];
         if (end.character <= start.character || end.line != start.line) continue;
-        data.push_back(start.line - last.line);
-        data.push_back(start.line == last.line ? start.character - last.character : start.character);
-        data.push_back(end.character - start.character);
-        data.push_back(static_cast<std::uint32_t>(cut[i].type));
-        data.push_back(0);
+        const std::uint32_t values[5] = {start.line - last.line,
+                                         start.line == last.line ? start.character - last.character : start.character,
+                                         end.character - start.character, static_cast<std::uint32_t>(cut[i].type), 0};
+        for (const std::uint32_t value : values) {
+            if (!first) out += ',';
+            first = false;
+            appendNumber(out, value);
+        }
         last = start;
     }
-    return Json{{"data", std::move(data)}};
+    out += "]}";
+    return RawJson{std::move(out)};
 }
 
 Json inlayHints(const Analysis& analysis, const TextRange& range) {

@@ -494,8 +494,16 @@ std::optional<std::string> Server::documentText(const std::string& uri) const {
     return found->second.document.text();
 }
 
-void Server::respond(const Json& id, Json result) {
-    out_.send(serialise(Json{{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}}));
+void Server::respond(const Json& id, Reply result) {
+    if (!result.isRaw) {
+        out_.send(serialise(Json{{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result.json)}}));
+        return;
+    }
+    std::string message = "{\"jsonrpc\":\"2.0\",\"id\":" + serialise(id) + ",\"result\":";
+    message.reserve(message.size() + result.raw.size() + 1);
+    message += result.raw;
+    message += '}';
+    out_.send(message);
 }
 
 void Server::respondError(const Json& id, int code, const std::string& message) {

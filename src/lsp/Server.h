@@ -79,7 +79,15 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    using Answer = std::function<Json(const Analysis&)>;
+    // A result as a JSON value, or written as JSON text already.
+    struct Reply {
+        Reply(Json value) : json(std::move(value)) {}
+        Reply(RawJson text) : raw(std::move(text.text)), isRaw(true) {}
+        Json json;
+        std::string raw;
+        bool isRaw = false;
+    };
+    using Answer = std::function<Reply(const Analysis&)>;
 
     struct Waiting {
         Json id;
@@ -113,7 +121,7 @@ private:
     // by params.textDocument.uri, now or when it is made.
     void answerFromAnalysis(const Json& id, const Json& params, Answer answer);
 
-    void respond(const Json& id, Json result);
+    void respond(const Json& id, Reply result);
     void respondError(const Json& id, int code, const std::string& message);
     void notify(const char* method, Json params);
     void logMessage(int type, const std::string& text);

@@ -44,7 +44,6 @@ struct ShapeElement {
     std::uint32_t def = kNone;  // index in DocumentShape::defs
     std::uint32_t firstParam = 0;
     std::uint32_t paramCount = 0;
-    std::uint32_t outputOffset = kNone;  // where the chunk's header lies in the output
     bool closed = false;
 };
 

@@ -461,7 +461,7 @@ bool Server::analyseDue(std::unique_lock<std::mutex>& lock, bool ignoreDebounce,
     AnalysisInput input;
     input.uri = *chosenUri;
     input.sourceName = chosen->sourceName;
-    input.text = std::make_shared<const std::string>(chosen->document.text());
+    input.text = chosen->document.sharedText();
     input.searchDirs = searchDirs_;
     input.encoding = encoding_;
     input.generation = chosen->generation;

@@ -5,17 +5,24 @@
 
 namespace vst::lsp {
 
+std::string& TextDocument::editable() {
+    // A count that another thread lowers meanwhile only costs a copy.
+    if (text_.use_count() > 1) text_ = std::make_shared<std::string>(*text_);
+    return *text_;
+}
+
 void TextDocument::replace(const TextRange& range, const std::string& replacement, PositionEncoding encoding) {
-    std::size_t from = lines_.offsetOf(text_, range.start, encoding);
-    std::size_t to = lines_.offsetOf(text_, range.end, encoding);
+    std::size_t from = lines_.offsetOf(*text_, range.start, encoding);
+    std::size_t to = lines_.offsetOf(*text_, range.end, encoding);
     if (to < from) std::swap(from, to);
-    text_.replace(from, to - from, replacement);
-    lines_.rebuild(text_);
+    std::string& text = editable();
+    text.replace(from, to - from, replacement);
+    lines_.rebuild(text);
 }
 
 void TextDocument::replaceAll(std::string text) {
-    text_ = std::move(text);
-    lines_.rebuild(text_);
+    text_ = std::make_shared<std::string>(std::move(text));
+    lines_.rebuild(*text_);
 }
 
 }  // namespace vst::lsp

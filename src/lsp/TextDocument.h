@@ -1,9 +1,12 @@
 // The text of an open document as the client last sent it, with its line
 // index, edited in place by the changes of didChange: a range in the
 // negotiated encoding and the text that replaces it, or a whole new text.
+// An analysis shares the text it was made from; an edit copies the text
+// first only while one still holds it.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "lsp/LineIndex.h"
@@ -17,9 +20,12 @@ struct TextRange {
 
 class TextDocument {
 public:
-    TextDocument(std::string text, std::int64_t version) : text_(std::move(text)), lines_(text_), version_(version) {}
+    TextDocument(std::string text, std::int64_t version)
+        : text_(std::make_shared<std::string>(std::move(text))), lines_(*text_), version_(version) {}
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return *text_; }
+    // The text, to be kept as it is now.
+    std::shared_ptr<const std::string> sharedText() const { return text_; }
     const LineIndex& lines() const { return lines_; }
     std::int64_t version() const { return version_; }
     void setVersion(std::int64_t version) { version_ = version; }
@@ -30,7 +36,10 @@ public:
     void replaceAll(std::string text);
 
 private:
-    std::string text_;
+    // Ours alone to edit while no one else holds it.
+    std::string& editable();
+
+    std::shared_ptr<std::string> text_;
     LineIndex lines_;
     std::int64_t version_ = 0;
 };

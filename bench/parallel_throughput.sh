@@ -5,7 +5,9 @@
 # children. Each source is compiled with -j 1, 2, 4 and 8, with source and
 # destination on a memory file system (/dev/shm: the disk's sync is not what
 # is measured) and on disk; the outputs must be identical for every N.
-# Prints median wall times and the ratio t(-j 1) / t(-j N), and the cores.
+# Prints median wall times and the ratio t(-j 1) / t(-j N), and the cores;
+# the settings take turns run by run. The load average is printed before
+# and after.
 #
 #   bench/parallel_throughput.sh [SIZE_MB]
 #
@@ -33,33 +35,48 @@ awk 'BEGIN {
 }' >"$mem_dir/scene.vst"
 cp "$mem_dir"/*.vst "$mem_dir"/*.cvsb "$disk_dir"/
 
-# Median wall time in seconds of $runs runs of vst_c -j $1 on $2 in dir $3.
-median_time() {
-    local jobs=$1 source=$2 dir=$3 times=()
-    for _ in $(seq "$runs"); do
-        local start end
-        start=$(date +%s.%N)
-        (cd "$dir" && "$vst_c" -j "$jobs" c "$source" "out_$jobs.cvsb" >/dev/null)
-        end=$(date +%s.%N)
-        times+=("$(echo "$end - $start" | bc -l)")
-    done
-    printf '%s\n' "${times[@]}" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
+# Wall time in seconds of one run of vst_c -j $1 on $2 in dir $3.
+run_time() {
+    local start end
+    start=$(date +%s.%N)
+    (cd "$3" && "$vst_c" -j "$1" c "$2" "out_$1.cvsb" >/dev/null 2>&1)
+    end=$(date +%s.%N)
+    echo "$end - $start" | bc -l
 }
 
-echo "== cores: $(nproc)"
+# The median of the numbers given.
+median() {
+    printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
+}
+
+echo "== cores: $(nproc), load average: $(cut -d" " -f1-3 /proc/loadavg 2>/dev/null)"
 printf '%-8s %-6s %10s %10s %10s %10s   %s\n' source place "-j 1 (s)" "x -j 2" "x -j 4" "x -j 8" "MB"
 for source in core.vst loaded.vst scene.vst; do
     megabytes=$(( $(stat -c %s "$mem_dir/$source") / 1000000 ))
     for place in memory disk; do
         dir=$mem_dir
         [ "$place" = disk ] && dir=$disk_dir
-        t1=$(median_time 1 "$source" "$dir")
+        # The settings take turns within each round, so that a change in
+        # the machine's load falls on all of them alike.
+        t1s=() t2s=() t4s=() t8s=()
+        for _ in $(seq "$runs"); do
+            t1s+=("$(run_time 1 "$source" "$dir")")
+            t2s+=("$(run_time 2 "$source" "$dir")")
+            t4s+=("$(run_time 4 "$source" "$dir")")
+            t8s+=("$(run_time 8 "$source" "$dir")")
+        done
+        t1=$(median "${t1s[@]}")
         line=$(printf '%-8s %-6s %10.3f' "${source%.vst}" "$place" "$t1")
         for jobs in 2 4 8; do
-            tn=$(median_time "$jobs" "$source" "$dir")
             cmp -s "$dir/out_1.cvsb" "$dir/out_$jobs.cvsb" || { echo "-j $jobs differs on $source" >&2; exit 1; }
+            case $jobs in
+                2) tn=$(median "${t2s[@]}") ;;
+                4) tn=$(median "${t4s[@]}") ;;
+                *) tn=$(median "${t8s[@]}") ;;
+            esac
             line="$line $(printf '%10.2f' "$(echo "$t1 / $tn" | bc -l)")"
         done
         echo "$line   $megabytes"
     done
 done
+echo "== load average after: $(cut -d" " -f1-3 /proc/loadavg 2>/dev/null)"

@@ -137,7 +137,8 @@ void Server::dispatch(const Json& message) {
     }
     const auto method = message.find("method");
     if (method == message.end()) {
-        // A response to a request of ours (the server sends none yet).
+        // A response to a request of ours (client/registerCapability: its
+        // answer needs nothing).
         if (hasId && (message.contains("result") || message.contains("error"))) return;
         respondError(replyId, error_code::kInvalidRequest, "a message without a method");
         return;
@@ -262,13 +263,40 @@ void Server::handleNotification(const std::string& method, const Json& params) {
         reanalyseAll();
     } else if (method == "$/cancelRequest") {
         cancel(params);
+    } else if (method == "initialized") {
+        watchFiles();
     }
-    // Every other notification ("initialized", "$/setTrace", ...) needs
+    // Every other notification ("$/setTrace", ...) needs
     // nothing from this server.
+}
+
+void Server::watchFiles() {
+    // The modules and the settings files: a change to one reloads the
+    // vocabularies and analyses every document again. The client's answer
+    // needs nothing.
+    if (!watchedFilesOffered_) return;
+    const Json watchers = Json::array({{{"globPattern", "**/*.cvsb"}}, {{"globPattern", std::string("**/") + Workspace::kSettingsFile}}});
+    out_.send(serialise(Json{{"jsonrpc", "2.0"},
+                             {"id", "vst_lsp/watch"},
+                             {"method", "client/registerCapability"},
+                             {"params", {{"registrations", Json::array({{{"id", "vst_lsp/watch"},
+                                                                         {"method", "workspace/didChangeWatchedFiles"},
+                                                                         {"registerOptions", {{"watchers", watchers}}}}})}}}}));
 }
 
 Json Server::initialize(const Json& params) {
     const auto capabilities = params.find("capabilities");
+    if (capabilities != params.end() && capabilities->is_object()) {
+        // capabilities.workspace.didChangeWatchedFiles.dynamicRegistration
+        const auto workspace = capabilities->find("workspace");
+        if (workspace != capabilities->end() && workspace->is_object()) {
+            const auto watched = workspace->find("didChangeWatchedFiles");
+            if (watched != workspace->end() && watched->is_object()) {
+                const auto dynamic = watched->find("dynamicRegistration");
+                watchedFilesOffered_ = dynamic != watched->end() && *dynamic == true;
+            }
+        }
+    }
     PositionEncoding encoding = PositionEncoding::Utf16;
     if (capabilities != params.end() && capabilities->is_object()) {
         const auto general = capabilities->find("general");

@@ -112,6 +112,9 @@ private:
     void handleNotification(const std::string& method, const Json& params);
 
     Json initialize(const Json& params);
+    // Asks a client that offers it to report changes of the module and
+    // settings files (client/registerCapability).
+    void watchFiles();
     void didOpen(const Json& params);
     void didChange(const Json& params);
     void didClose(const Json& params);
@@ -141,6 +144,7 @@ private:
     bool shutDown_ = false;
     bool exitRequested_ = false;
     PositionEncoding encoding_ = PositionEncoding::Utf16;
+    bool watchedFilesOffered_ = false;
     Workspace workspace_;
     std::vector<std::string> searchDirs_;
     // Shared by every document's analyses; guarded by its own lock.

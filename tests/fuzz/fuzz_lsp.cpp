@@ -35,7 +35,8 @@ struct Client {
         const Json message = Json::parse(framed.substr(body + 4), nullptr, false);
         if (message.is_discarded()) vst::fuzz::finding("the server wrote a message that is not JSON");
         const auto id = message.find("id");
-        if (id == message.end() || id->is_null()) return;
+        // A request of the server's own (client/registerCapability) is no answer.
+        if (id == message.end() || id->is_null() || message.contains("method")) return;
         ++answers[id->dump()];
         if (message.contains("result")) results[id->dump()] = message["result"];
     }

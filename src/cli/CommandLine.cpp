@@ -13,7 +13,7 @@ namespace vst {
 
 namespace {
 
-struct OptionSpec {
+struct OptionRow {
     const char* name;       // as written, e.g. "-I" or "--strict"
     const char* alias;      // a second spelling, or none
     const char* valueName;  // none: the option takes no value
@@ -40,7 +40,7 @@ bool readCount(const char* value, std::uint32_t& out) {
 // A value is the next word or follows '=' in the same word (--depfile=a.d,
 // --depfile a.d); a short option's value may also be glued on (-IDIR), and
 // -I=DIR means DIR.
-const OptionSpec kOptionTable[] = {
+const OptionRow kOptionTable[] = {
     {"-I", nullptr, "DIR", nullptr, nullptr,
      "look for syntax modules in DIR too (repeatable, searched in order, before the bundled vocabulary)",
      [](CommandLine& l, const char* v) {
@@ -114,7 +114,7 @@ const OptionSpec kOptionTable[] = {
      [](CommandLine& l, const char*) { return l.version = true; }},
 };
 
-struct ModeSpec {
+struct ModeRow {
     char letter;
     const char* word;   // the whole word that selects it besides the letter
     bool anyWord;       // any word beginning with the letter selects it
@@ -124,7 +124,7 @@ struct ModeSpec {
 // c keeps the rule that the first letter alone counts ("compile",
 // "cvsb"); every other mode needs its letter or its word, so that a
 // mistyped command ("diff") never writes over a file.
-const ModeSpec kModeTable[] = {
+const ModeRow kModeTable[] = {
     {'c', "compile", true, "compiling"},
     {'d', "decompile", false, "decompiling"},
     {'f', "format", false, "formatting"},
@@ -134,7 +134,7 @@ bool isLong(const char* name) { return name[1] == '-'; }
 
 // How the help and the errors show the value: "--color=auto|always|never",
 // "--depfile FILE", "-I DIR".
-std::string withValue(const char* name, const OptionSpec& option) {
+std::string withValue(const char* name, const OptionRow& option) {
     return std::string(name) + (option.choices ? "=" : " ") + option.valueName;
 }
 
@@ -162,9 +162,9 @@ std::string choiceList(const char* choices) {
 
 // The option that `arg` names, and where its glued-on value begins (after
 // '=' or, for a short option, right after the name); none when no row fits.
-const OptionSpec* findOption(const char* arg, const char*& glued) {
+const OptionRow* findOption(const char* arg, const char*& glued) {
     glued = nullptr;
-    for (const OptionSpec& option : kOptionTable) {
+    for (const OptionRow& option : kOptionTable) {
         for (const char* name : {option.name, option.alias}) {
             if (!name) continue;
             const std::size_t n = std::strlen(name);
@@ -190,7 +190,7 @@ std::string nearestOption(const char* arg) {
     const char* equals = std::strchr(arg, '=');
     const std::string written(arg, equals ? static_cast<std::size_t>(equals - arg) : std::strlen(arg));
     NearestNames nearest(written);
-    for (const OptionSpec& option : kOptionTable) {
+    for (const OptionRow& option : kOptionTable) {
         // A long option with its value glued on: "--syntaxm.cvsb".
         const std::size_t n = std::strlen(option.name);
         if (option.valueName && isLong(option.name) && written.size() > n && written.compare(0, n, option.name) == 0)
@@ -213,7 +213,7 @@ void fail(CommandLine& out, std::string error, std::string note = std::string())
     out.errorNote = std::move(note);
 }
 
-void noteModeOption(CommandLine& out, const OptionSpec& option) {
+void noteModeOption(CommandLine& out, const OptionRow& option) {
     if (!option.modes) return;
     for (const ModeOption& given : out.modeOptions)
         if (given.name == option.name) return;
@@ -225,7 +225,7 @@ void noteModeOption(CommandLine& out, const OptionSpec& option) {
 void parseOption(int argc, char** argv, int& i, CommandLine& out) {
     const char* arg = argv[i];
     const char* value = nullptr;
-    const OptionSpec* option = findOption(arg, value);
+    const OptionRow* option = findOption(arg, value);
     if (!option) {
         fail(out, std::string("unknown option '") + arg + "'", nearestOption(arg));
         return;
@@ -279,7 +279,7 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out) {
 }
 
 char modeOfWord(const char* word) {
-    for (const ModeSpec& mode : kModeTable) {
+    for (const ModeRow& mode : kModeTable) {
         if (word[0] != mode.letter) continue;
         if (mode.anyWord || word[1] == '\0' || std::strcmp(word, mode.word) == 0) return mode.letter;
     }
@@ -297,15 +297,15 @@ std::string modeList() {
 }
 
 std::string modeDoing(char mode) {
-    for (const ModeSpec& spec : kModeTable)
-        if (spec.letter == mode) return std::string(1, mode) + " (" + spec.doing + ")";
+    for (const ModeRow& row : kModeTable)
+        if (row.letter == mode) return std::string(1, mode) + " (" + row.doing + ")";
     return std::string(1, mode);
 }
 
 void printOptionHelp(std::FILE* to) {
     std::vector<std::string> left;
     std::size_t width = 0;
-    for (const OptionSpec& option : kOptionTable) {
+    for (const OptionRow& option : kOptionTable) {
         std::string text = option.name;
         if (option.alias) text += std::string(", ") + option.alias;
         if (option.valueName) text = withValue(text.c_str(), option);
@@ -313,7 +313,7 @@ void printOptionHelp(std::FILE* to) {
         left.push_back(std::move(text));
     }
     std::size_t row = 0;
-    for (const OptionSpec& option : kOptionTable)
+    for (const OptionRow& option : kOptionTable)
         std::fprintf(to, "  %-*s  %s\n", static_cast<int>(width), left[row++].c_str(), option.help);
     std::fprintf(to, "  %-*s  %s\n", static_cast<int>(width), "-",
                  "as the source: read standard input; as the destination: write standard output");

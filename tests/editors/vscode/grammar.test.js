@@ -229,8 +229,8 @@ test('sample texts give the expected scopes', async (t) => {
       assert.strictEqual(got.length, want.length,
         `tokens: ${JSON.stringify(got)}`);
       seen.forEach((token, i) => {
-        const [tokenText, scopeSpec] = expected[i];
-        const [inner, ...outer] = scopeSpec.split('|');
+        const [tokenText, scopePath] = expected[i];
+        const [inner, ...outer] = scopePath.split('|');
         assert.strictEqual(token.text, tokenText, `token ${i}: ${JSON.stringify(got)}`);
         assert.ok(innermost(token) === `${inner}.vestra`,
           `token ${i} "${token.text}": innermost scope ${innermost(token)}, expected ${inner}.vestra`);

@@ -30,7 +30,11 @@ run_suite build/ci -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== the shared library: its exports, and the consumer projects against it"
 cmake -S . -B build/ci-shared -DVST_WARNINGS_AS_ERRORS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVST_BUILD_SHARED=ON -DVST_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build/ci-shared -j "$jobs" --target vst_shared vst_c vst_vocab
+# The package installs every program that this build configures.
+targets=(vst_shared vst_c vst_vocab)
+help=$(cmake --build build/ci-shared --target help)
+grep -qw vst_lsp <<<"$help" && targets+=(vst_lsp)
+cmake --build build/ci-shared -j "$jobs" --target "${targets[@]}"
 ctest --test-dir build/ci-shared -R '^package_' --output-on-failure --timeout 600
 
 if [ "$sanitize" = 1 ]; then

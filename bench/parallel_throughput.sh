@@ -9,6 +9,11 @@
 # the settings take turns run by run. The load average is printed before
 # and after.
 #
+# The scene is also a vocabulary of one chunk with 1,000,000 parameters:
+# its last row is the time of its vocabulary check, as the ratio of
+# `vst_c c` to `vst_c -w c` (which checks nothing) on one thread, the two
+# taking turns in the same run. CHECK_ONLY=1 measures only that row.
+#
 #   bench/parallel_throughput.sh [SIZE_MB]
 #
 # Environment: BUILD_DIR (Release build, default build/bench-release),
@@ -25,21 +30,26 @@ disk_dir=${DISK_DIR:-$root/build/parallel-bench}
 mkdir -p "$mem_dir" "$disk_dir"
 trap 'rm -rf "$mem_dir" "$disk_dir"' EXIT
 
-echo "== generating sources of at least $size_mb MB"
-GENERATE_ONLY=1 KEEP=1 WORK_DIR="$mem_dir" BUILD_DIR="$build_dir" "$root/bench/compile_throughput.sh" "$size_mb" >/dev/null
+if [ -z "${CHECK_ONLY:-}" ]; then
+    echo "== generating sources of at least $size_mb MB"
+    GENERATE_ONLY=1 KEEP=1 WORK_DIR="$mem_dir" BUILD_DIR="$build_dir" "$root/bench/compile_throughput.sh" "$size_mb" >/dev/null
+fi
 vst_c=$build_dir/vst_c
 awk 'BEGIN {
     print "<CHUNK_SYNTAX Id=0x0100 Name=SCENE>"
     for (i = 0; i < 1000000; i++) printf "  <CPARAM Class=str Name=\"mesh %d\"/>\n", i
     print "</CHUNK_SYNTAX>"
 }' >"$mem_dir/scene.vst"
-cp "$mem_dir"/*.vst "$mem_dir"/*.cvsb "$disk_dir"/
+cp "$mem_dir"/*.vst "$disk_dir"/
+[ -z "${CHECK_ONLY:-}" ] && cp "$mem_dir"/*.cvsb "$disk_dir"/
 
-# Wall time in seconds of one run of vst_c -j $1 on $2 in dir $3.
+# Wall time in seconds of one run of vst_c -j $1 on $2 in dir $3 (further
+# arguments go before the mode).
 run_time() {
-    local start end
+    local jobs=$1 source=$2 dir=$3 start end
+    shift 3
     start=$(date +%s.%N)
-    (cd "$3" && "$vst_c" -j "$1" c "$2" "out_$1.cvsb" >/dev/null 2>&1)
+    (cd "$dir" && "$vst_c" -j "$jobs" "$@" c "$source" "out_$jobs.cvsb" >/dev/null 2>&1)
     end=$(date +%s.%N)
     echo "$end - $start" | bc -l
 }
@@ -50,8 +60,10 @@ median() {
 }
 
 echo "== cores: $(nproc), load average: $(cut -d" " -f1-3 /proc/loadavg 2>/dev/null)"
+sources="core.vst loaded.vst scene.vst"
+[ -n "${CHECK_ONLY:-}" ] && sources=
 printf '%-8s %-6s %10s %10s %10s %10s   %s\n' source place "-j 1 (s)" "x -j 2" "x -j 4" "x -j 8" "MB"
-for source in core.vst loaded.vst scene.vst; do
+for source in $sources; do
     megabytes=$(( $(stat -c %s "$mem_dir/$source") / 1000000 ))
     for place in memory disk; do
         dir=$mem_dir
@@ -79,4 +91,14 @@ for source in core.vst loaded.vst scene.vst; do
         echo "$line   $megabytes"
     done
 done
+# The vocabulary check of the scene against its compilation without it.
+checked=() unchecked=()
+for _ in $(seq "$runs"); do
+    checked+=("$(run_time 1 scene.vst "$mem_dir")")
+    unchecked+=("$(run_time 1 scene.vst "$mem_dir" -w)")
+done
+tc=$(median "${checked[@]}")
+tw=$(median "${unchecked[@]}")
+printf '== vocabulary check of the scene (memory, -j 1): c %.3f s, -w c %.3f s, ratio %.2f\n' "$tc" "$tw" \
+    "$(echo "$tc / $tw" | bc -l)"
 echo "== load average after: $(cut -d" " -f1-3 /proc/loadavg 2>/dev/null)"

@@ -84,7 +84,7 @@ bool warnDefinesNothing(CompilerContext& context, const std::string& fileName, s
     if (options.strict) message = formatMessage(messageText(Msg::StrictWarning).human, {message});
     Diagnostic d = context.diagnosticAt(options.strict ? Severity::Error : Severity::Warning, valueStart,
                                         std::move(message));
-    d.code = kCodeModuleDefinesNothing;
+    d.code = vocabularyCode(VocabularySlip::ModuleDefinesNothing);
     context.addNote(d, nullptr,
                     size == 0 ? std::string("the file is empty")
                               : "none of its " + std::to_string(size) +

@@ -209,6 +209,7 @@ ParallelResult compile(const char* text, std::size_t length, const CompileOption
     std::deque<std::unique_ptr<CopyJob>> copies;
     OutputJoin join;
     BlockScan scan(start, end, rangeBytes);
+    LoadChain chain(text, options);
     Pool pool(threads);
     {
         std::vector<ScanJob> jobs(std::min(scan.blocks(), std::size_t{threads} * kScanJobsPerThread));
@@ -241,6 +242,7 @@ ParallelResult compile(const char* text, std::size_t length, const CompileOption
             const auto before = static_cast<std::ptrdiff_t>(previous.loadsBefore);
             const auto within = static_cast<std::ptrdiff_t>(point.loadsBefore);
             task.loadsBefore.assign(loads.begin(), loads.begin() + before);
+            task.chain = &chain;
             task.loadsWithin.assign(loads.begin() + before, loads.begin() + within);
             scanned = point.at == end;
             task.stop = scanned ? end + 1 : point.at;

@@ -27,35 +27,43 @@ bool sameChunks(const std::vector<OpenChunk>& parsed, const std::vector<OpenHead
     return true;
 }
 
-// Loads again, with nothing reported, the modules that the !loadsyntax at
-// `loads` loaded: the vocabulary then is what it was at the range's start.
-void replayLoads(CompilerContext& context, const std::vector<const char*>& loads) {
-    DiagnosticSink* sink = context.options().sink;
-    context.setSink(nullptr);
-    for (const char* load : loads) {
-        context.parser().openChunks.clear();
-        context.parser().cursor.pos = load;
-        context.parseElements(context.parser().cursor, load + 1);
-    }
-    context.setSink(sink);
-    context.parser().errorFlag = 0;
-    context.parser().loadsRead.clear();
-    context.parser().lastBangChunk = ParseState::OpenName();
-}
-
 }  // namespace
+
+CompilerContext* LoadChain::after(const std::vector<const char*>& loads) {
+    if (loads.empty()) return nullptr;
+    std::lock_guard<std::mutex> lock(mutex_);
+    while (steps_.size() < loads.size()) {
+        CompilerContext* before = steps_.empty() ? nullptr : steps_.back().get();
+        CompileOptions quiet = options_;
+        quiet.sink = nullptr;
+        quiet.listener = nullptr;
+        if (before) quiet.vocabulary = &before->vocabulary();
+        auto step = std::make_unique<CompilerContext>(std::move(quiet));
+        step->begin(text_);
+        if (before) step->loader().continueFrom(before->loader());
+        // The !loadsyntax is read as its range reads it, nothing else.
+        const char* load = loads[steps_.size()];
+        step->parser().cursor.pos = load;
+        step->parseElements(step->parser().cursor, load + 1);
+        steps_.push_back(std::move(step));
+    }
+    return steps_[loads.size() - 1].get();
+}
 
 RangeOutcome compileRange(const RangeTask& task, const CompileOptions& options, const RangeCarry* carryIn) {
     RangeOutcome outcome;
     BufferSink buffer(outcome.diagnostics);
     CompileOptions rangeOptions = options;
     if (!carryIn) rangeOptions.sink = options.sink ? &buffer : nullptr;
+    // The range begins with the vocabulary as the loads before it left it.
+    CompilerContext* loaded = task.chain ? task.chain->after(task.loadsBefore) : nullptr;
+    if (loaded) rangeOptions.vocabulary = &loaded->vocabulary();
     CompilerContext context(std::move(rangeOptions));
+    if (loaded) context.loader().continueFrom(loaded->loader());
 
     auto* stream = new RangeWriteStream();
     stream->AddRef();
     context.begin(task.text, stream);
-    replayLoads(context, task.loadsBefore);
 
     for (const OpenHead& head : task.start.open)
         context.parser().openChunks.push_back(OpenChunk{head.name, head.length, head.headEnd});

@@ -109,6 +109,21 @@ void SyntaxModuleLoader::noteLoaded(const std::string& path) {
     if (loadedNames_.insert(path).second) loadedFiles_.push_back(path);
 }
 
+void SyntaxModuleLoader::continueFrom(const SyntaxModuleLoader& earlier) {
+    failed_ = earlier.failed_;
+    created_ = earlier.created_;
+    includeCount_ = earlier.includeCount_;
+    includeLimitReported_ = earlier.includeLimitReported_;
+    reportCount_ = earlier.reportCount_;
+    filesRead_ = earlier.filesRead_;
+    distinctBytes_ = earlier.distinctBytes_;
+    loadedFiles_ = earlier.loadedFiles_;
+    loadedNames_ = earlier.loadedNames_;
+    loadedBytes_ = earlier.loadedBytes_;
+    budgetReported_ = earlier.budgetReported_;
+    suggestionComparisons_ = earlier.suggestionComparisons_;
+}
+
 void SyntaxModuleLoader::walkFile(Frame frame, std::int32_t length) {
     // A walk of bytes that came from no file (readChunks) names none.
     if (!frame.path.empty()) noteLoaded(frame.path);

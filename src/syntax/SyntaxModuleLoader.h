@@ -125,6 +125,11 @@ public:
     // dependency list).
     const std::vector<std::string>& loadedFiles() const { return loadedFiles_; }
     void noteLoaded(const std::string& path);
+    // Takes on what `earlier`, a loader of the same compilation between two
+    // walks, has counted: the files read, the bounds' counts and the reports
+    // so far, so that what this one loads next is loaded as `earlier` would
+    // load it (into this one's vocabulary, a layer over that of `earlier`).
+    void continueFrom(const SyntaxModuleLoader& earlier);
     const std::vector<std::string>& searchDirs() const { return searchDirs_; }
 
     // Whether no chunk definition, structure or enumeration is open: the

@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "chunks/ChunkFormat.h"
+#include "chunks/LittleEndian.h"
 #include "classes/EnumClass.h"
 #include "classes/StructClass.h"
 #include "syntax/ModuleSearch.h"
@@ -35,24 +37,17 @@ std::string hexId(std::uint16_t id) {
 
 std::string quoted(const std::string& name) { return "'" + name + "'"; }
 
-// A name as the loader compares names: ASCII letters in upper case.
-std::string nameKey(const std::string& name) {
-    std::string key(name);
-    for (char& ch : key) ch = static_cast<char>(upperAscii(ch));
-    return key;
-}
-
 // The finding that a problem of loading (by the loader's code) makes.
 const char* codeOfLoadProblem(const Diagnostic& problem) {
     auto is = [&problem](LoaderMsg msg) {
         return problem.code && std::strcmp(problem.code, loaderMessage(msg).code) == 0;
     };
-    if (is(LoaderMsg::UnknownClass)) return kCodeVocabularyUnknownClass;
-    if (is(LoaderMsg::CantOpen)) return kCodeVocabularyIncludeMissing;
+    if (is(LoaderMsg::UnknownClass)) return vocabularyCode(VocabularySlip::UnknownClass);
+    if (is(LoaderMsg::CantOpen)) return vocabularyCode(VocabularySlip::IncludeMissing);
     if (is(LoaderMsg::UnexpectedSubchunks) || is(LoaderMsg::NoChunkName) || is(LoaderMsg::EnumeratorWithoutEnum) ||
         is(LoaderMsg::MemberWithoutStruct))
-        return kCodeVocabularyOutsideParent;
-    return kCodeVocabularyWouldNotLoad;
+        return vocabularyCode(VocabularySlip::OutsideParent);
+    return vocabularyCode(VocabularySlip::WouldNotLoad);
 }
 
 // One enumeration's enumerators so far: a trie of their names (ASCII case
@@ -122,23 +117,82 @@ private:
 };
 
 // Names given once per owner (parameters of one definition, members of one
-// structure): the offset of the first of each name.
+// structure; the chunk names of the module, of no owner): the first of each
+// name and its offset, in an open-addressing table of the owner's names
+// (ASCII case folded) that refers to the names where the vocabulary keeps
+// them. A slot is 8 bytes (part of the hash and the entry), a new owner
+// empties only the slots its predecessor used, and the table only grows, so
+// a name costs a hash and a probe and nothing is allocated for it.
 class NameIndex {
 public:
-    void reset(const void* owner) {
+    struct Entry {
+        const std::string* name;
+        std::int64_t offset;
+        std::size_t slot;
+    };
+
+    // A new owner, of about `expected` names: room for them is made at once,
+    // so that the table does not grow (and place its names again) on the way.
+    void reset(const void* owner, std::size_t expected = 0) {
         owner_ = owner;
-        first_.clear();
+        for (const Entry& entry : entries_) slots_[entry.slot] = 0;
+        entries_.clear();
+        if ((expected + 1) * 2 > slots_.size()) {
+            std::size_t size = std::max<std::size_t>(slots_.size(), 64);
+            while ((expected + 1) * 2 > size) size *= 2;
+            slots_.assign(size, 0);
+        }
     }
     const void* owner() const { return owner_; }
-    // The offset of the earlier one of the name; -1 when it is the first.
-    std::int64_t add(const std::string& name, std::int64_t offset) {
-        const auto added = first_.emplace(nameKey(name), offset);
-        return added.second ? -1 : added.first->second;
+    // The earlier one of the name; none when it is the first. The name must
+    // stay where it is until the next reset.
+    const Entry* add(const std::string& name, std::int64_t offset) {
+        if ((entries_.size() + 1) * 2 > slots_.size()) grow();
+        const std::uint64_t hash = hashOf(name);
+        const std::uint64_t tag = hash & ~std::uint64_t{0xFFFFFFFF};
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+            const std::uint64_t slot = slots_[i];
+            if (slot == 0) {
+                entries_.push_back(Entry{&name, offset, i});
+                slots_[i] = tag | entries_.size();
+                return nullptr;
+            }
+            if ((slot & ~std::uint64_t{0xFFFFFFFF}) != tag) continue;
+            const Entry& entry = entries_[(slot & 0xFFFFFFFF) - 1];
+            if (sameName(*entry.name, name.data(), name.size())) return &entry;
+        }
     }
 
 private:
+    // FNV-1a over the folded name, its bits mixed so that the low ones that
+    // pick the slot and the high ones kept in it depend on every character.
+    static std::uint64_t hashOf(const std::string& name) {
+        std::uint64_t hash = 14695981039346656037ull;
+        for (char ch : name) hash = (hash ^ upperAscii(ch)) * 1099511628211ull;
+        hash ^= hash >> 33;
+        hash *= 0xff51afd7ed558ccdull;
+        hash ^= hash >> 33;
+        return hash;
+    }
+
+    // Twice the slots, the owner's names placed again.
+    void grow() {
+        std::vector<std::uint64_t> old(slots_.empty() ? 64 : slots_.size() * 2, 0);
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (Entry& entry : entries_) {
+            const std::uint64_t hash = hashOf(*entry.name);
+            std::size_t i = static_cast<std::size_t>(hash) & mask;
+            while (slots_[i] != 0) i = (i + 1) & mask;
+            slots_[i] = old[entry.slot];
+            entry.slot = i;
+        }
+    }
+
     const void* owner_ = nullptr;
-    std::unordered_map<std::string, std::int64_t> first_;
+    std::vector<Entry> entries_;
+    std::vector<std::uint64_t> slots_;  // (hash's upper half) << 32 | entry + 1; 0: free
 };
 
 class Checker : public LoadReporter, public LoadObserver {
@@ -183,22 +237,20 @@ public:
     void definitionAdded(const std::uint8_t* chunk, const ChunkDef& def) override {
         if (!inside(chunk)) return;
         const std::int64_t at = chunk - data_;
+        params_.reset(&def, paramsOf(chunk, def));
         if (def.id == kRootId)
-            add(finding(at, kCodeVocabularyReservedId, " invalid syntax module: reserved chunk id",
+            add(finding(at, vocabularyCode(VocabularySlip::ReservedId), " invalid syntax module: reserved chunk id",
                         "chunk '" + def.name + "' has the id 0xFFFF of the root chunk: every reader walks a chunk "
                         "of that id as a plain container of chunks, so its parameters are read as chunks"));
-        const auto name = names_.emplace(nameKey(def.name), std::make_pair(at, def.name));
-        if (!name.second) {
-            const std::string& earlier = name.first->second.second;
-            add(finding(at, kCodeVocabularyDuplicateName, " invalid syntax module: duplicate chunk name",
+        if (const NameIndex::Entry* earlier = names_.add(def.name, at))
+            add(finding(at, vocabularyCode(VocabularySlip::DuplicateName), " invalid syntax module: duplicate chunk name",
                         "chunk '" + def.name + "' is defined again (id " + hexId(def.id) +
                             "): this definition shadows the earlier one for every text that loads the module",
-                        name.first->second.first, "the earlier definition of '" + earlier + "'"));
-        }
-        const auto id = ids_.emplace(def.id, std::make_pair(at, def.name));
-        if (!id.second && !sameName(id.first->second.second.c_str(), def.name.c_str())) {
-            const std::string& other = id.first->second.second;
-            add(finding(at, kCodeVocabularyDuplicateId, " invalid syntax module: duplicate chunk id",
+                        earlier->offset, "the earlier definition of '" + *earlier->name + "'"));
+        const auto id = ids_.emplace(def.id, std::make_pair(at, &def.name));
+        if (!id.second && !sameName(id.first->second.second->c_str(), def.name.c_str())) {
+            const std::string& other = *id.first->second.second;
+            add(finding(at, vocabularyCode(VocabularySlip::DuplicateId), " invalid syntax module: duplicate chunk id",
                         "chunk '" + def.name + "' has the id " + hexId(def.id) + " of '" + other +
                             "': a reader cannot tell the two apart",
                         id.first->second.first, "'" + other + "' is defined with that id here"));
@@ -206,13 +258,11 @@ public:
     }
 
     void paramAdded(const std::uint8_t* chunk, const ChunkDef& def, const ChunkParam& param) override {
-        if (inside(chunk)) nameOnce(params_, &def, chunk, param.name, "chunk '" + def.name + "'", "parameter");
+        if (inside(chunk)) nameOnce(params_, &def, chunk, param.name, "chunk '", def.name.c_str(), "parameter");
     }
 
     void memberAdded(const std::uint8_t* chunk, const StructClass& structure, const ChunkParam& member) override {
-        if (inside(chunk))
-            nameOnce(members_, &structure, chunk, member.name, std::string("structure '") + structure.name() + "'",
-                     "member");
+        if (inside(chunk)) nameOnce(members_, &structure, chunk, member.name, "structure '", structure.name(), "member");
     }
 
     void classAdded(const std::uint8_t*, const ValueClass&) override {}
@@ -227,7 +277,7 @@ public:
         const std::string of = std::string(" of ") + enumeration.name();
         if (met.sameName >= 0) {
             const EnumeratorIndex::Entry& first = enumerators_.entry(met.sameName);
-            add(finding(at, kCodeVocabularyDuplicateEnumName, " invalid syntax module: duplicate enumerator name",
+            add(finding(at, vocabularyCode(VocabularySlip::DuplicateEnumName), " invalid syntax module: duplicate enumerator name",
                         "enumerator " + self + of + " is named like an earlier one: its name is always read as the "
                         "earlier " + quoted(first.name) + " (" + std::to_string(first.value) + ")",
                         first.offset, "the earlier enumerator " + quoted(first.name)));
@@ -236,7 +286,7 @@ public:
         if (met.prefix >= 0) {
             const EnumeratorIndex::Entry& first = enumerators_.entry(met.prefix);
             if (first.value != value)
-                add(finding(at, kCodeVocabularyShadowedEnumerator, " invalid syntax module: shadowed enumerator",
+                add(finding(at, vocabularyCode(VocabularySlip::ShadowedEnumerator), " invalid syntax module: shadowed enumerator",
                             "enumerator " + self + of + " can never be written by name: the earlier " +
                                 quoted(first.name) + " (" + std::to_string(first.value) +
                                 ") begins it, and a value is read as the first enumerator that begins it",
@@ -244,7 +294,7 @@ public:
         }
         if (met.sameValue >= 0) {
             const EnumeratorIndex::Entry& first = enumerators_.entry(met.sameValue);
-            add(finding(at, kCodeVocabularyDuplicateEnumValue, " invalid syntax module: duplicate enumerator value",
+            add(finding(at, vocabularyCode(VocabularySlip::DuplicateEnumValue), " invalid syntax module: duplicate enumerator value",
                         "enumerator " + self + of + " has the value of the earlier " + quoted(first.name) +
                             ": a value of " + std::to_string(value) + " is always decompiled as " +
                             quoted(first.name),
@@ -272,18 +322,34 @@ private:
         return f;
     }
 
-    // A parameter or member (`what`) of `owner` (`ownerText`) named like an
-    // earlier one of it.
+    // A parameter or member (`what`) of `owner` (`ownerKind` and its name)
+    // named like an earlier one of it; the texts are made only for a finding.
     void nameOnce(NameIndex& names, const void* owner, const std::uint8_t* chunk, const std::string& name,
-                  const std::string& ownerText, const char* what) {
+                  const char* ownerKind, const char* ownerName, const char* what) {
         if (names.owner() != owner) names.reset(owner);
         const std::int64_t at = chunk - data_;
-        const std::int64_t earlier = names.add(name, at);
-        if (earlier >= 0)
-            add(finding(at, kCodeVocabularyDuplicateParam, " invalid syntax module: duplicate parameter",
-                        ownerText + " has a second " + what + " named '" + name +
+        const NameIndex::Entry* earlier = names.add(name, at);
+        if (earlier)
+            add(finding(at, vocabularyCode(VocabularySlip::DuplicateParam), " invalid syntax module: duplicate parameter",
+                        ownerKind + std::string(ownerName) + "' has a second " + what + " named '" + name +
                             "': a text can tell the two apart only by their order",
-                        earlier, std::string("the first ") + what + " named '" + name + "'"));
+                        earlier->offset, std::string("the first ") + what + " named '" + name + "'"));
+    }
+
+    // How many CPARAM chunks the CHUNK_SYNTAX at `chunk` (inside the checked
+    // bytes, its id and name read by the loader) holds, counted as the
+    // loader will walk them: until a chunk that does not fit.
+    std::size_t paramsOf(const std::uint8_t* chunk, const ChunkDef& def) const {
+        const std::uint8_t* end = chunk + std::min<std::int64_t>(loadU32(chunk + 2), data_ + length_ - chunk);
+        std::size_t count = 0;
+        for (const std::uint8_t* p = chunk + kChunkHeaderSize + 2 + def.name.size() + 1;
+             end - p >= static_cast<std::ptrdiff_t>(kChunkHeaderSize);) {
+            const std::uint32_t size = loadU32(p + 2);
+            if (size < kChunkHeaderSize || size > static_cast<std::uint64_t>(end - p)) break;
+            if (loadU16(p) == kModuleParam) ++count;
+            p += size;
+        }
+        return count;
     }
 
     bool inside(const std::uint8_t* chunk) const { return chunk >= data_ && chunk < data_ + length_; }
@@ -307,7 +373,7 @@ private:
         if (suppressed_) return;
         suppressed_ = true;
         VocabularyFinding last = Checker::finding(
-            -1, kCodeVocabularyWouldNotLoad, " invalid syntax module: too many problems, further reports suppressed",
+            -1, vocabularyCode(VocabularySlip::WouldNotLoad), " invalid syntax module: too many problems, further reports suppressed",
             std::to_string(kMaxVocabularyFindings) + " problems in this vocabulary; further ones are not reported");
         findings_.push_back(std::move(last));
     }
@@ -317,14 +383,23 @@ private:
     std::string shownName_;
     std::vector<VocabularyFinding> findings_;
     bool suppressed_ = false;
-    std::unordered_map<std::string, std::pair<std::int64_t, std::string>> names_;
-    std::unordered_map<std::uint16_t, std::pair<std::int64_t, std::string>> ids_;
+    // The module's chunk names, and the first definition of each id; the
+    // names are those of the definitions, which the vocabulary keeps.
+    NameIndex names_;
+    std::unordered_map<std::uint16_t, std::pair<std::int64_t, const std::string*>> ids_;
     NameIndex params_;
     NameIndex members_;
     EnumeratorIndex enumerators_;
 };
 
 }  // namespace
+
+const char* vocabularyCode(VocabularySlip slip) {
+    static const char* const kCodes[] = {"VST-W0101", "VST-W0102", "VST-W0103", "VST-W0104",
+                                         "VST-W0105", "VST-W0106", "VST-W0107", "VST-W0108",
+                                         "VST-W0109", "VST-W0110", "VST-W0111", "VST-W0112"};
+    return kCodes[static_cast<unsigned>(slip) - static_cast<unsigned>(VocabularySlip::UnknownClass)];
+}
 
 bool isModuleChunkId(std::uint16_t id) { return id >= kFirstModuleChunk && id <= kLastModuleChunk; }
 

@@ -20,19 +20,16 @@
 
 namespace vst {
 
-// The codes of the findings (warnings; errors under --strict).
-inline constexpr const char* kCodeVocabularyUnknownClass = "VST-W0101";
-inline constexpr const char* kCodeVocabularyIncludeMissing = "VST-W0102";
-inline constexpr const char* kCodeVocabularyOutsideParent = "VST-W0103";
-inline constexpr const char* kCodeVocabularyDuplicateId = "VST-W0104";
-inline constexpr const char* kCodeVocabularyDuplicateName = "VST-W0105";
-inline constexpr const char* kCodeVocabularyDuplicateParam = "VST-W0106";
-inline constexpr const char* kCodeVocabularyDuplicateEnumName = "VST-W0107";
-inline constexpr const char* kCodeVocabularyDuplicateEnumValue = "VST-W0108";
-inline constexpr const char* kCodeVocabularyShadowedEnumerator = "VST-W0109";
-inline constexpr const char* kCodeVocabularyReservedId = "VST-W0110";
-inline constexpr const char* kCodeVocabularyWouldNotLoad = "VST-W0111";
-inline constexpr const char* kCodeModuleDefinesNothing = "VST-W0112";
+// What a finding is about, numbered as its code: VocabularySlip::UnknownClass
+// is VST-W0101, and so on in order (text/DiagnosticCodes.h describes each).
+// Warnings; errors under --strict.
+enum class VocabularySlip : unsigned {
+    UnknownClass = 101, IncludeMissing, OutsideParent, DuplicateId, DuplicateName, DuplicateParam,
+    DuplicateEnumName, DuplicateEnumValue, ShadowedEnumerator, ReservedId, WouldNotLoad, ModuleDefinesNothing
+};
+
+// The stable code of the slip ("VST-W0101" ...).
+const char* vocabularyCode(VocabularySlip slip);
 
 struct VocabularyFinding {
     // The offset, in the checked bytes, of the chunk that causes it (for a

@@ -46,19 +46,26 @@ struct Compilation {
     int errorFlag = 0;
 };
 
+// Compiles the text in `context` as it is set up; the diagnostics go to
+// its sink and are not collected.
+inline Compilation compileIn(CompilerContext& context, const std::string& text) {
+    const std::uint8_t* start = nullptr;
+    std::uint32_t length = 0;
+    Compilation result;
+    result.ok = context.compile(text.c_str(), &start, &length) != 0;
+    if (result.ok) result.bytes.assign(start, start + length);
+    result.errorFlag = context.parser().errorFlag;
+    return result;
+}
+
 // `configure` may set the context up before it compiles.
 inline Compilation compileText(const std::string& text,
                                const std::function<void(CompilerContext&)>& configure = {}) {
     CompilerContext context;
     if (configure) configure(context);
     DiagnosticsCapture capture(context);
-    const std::uint8_t* start = nullptr;
-    std::uint32_t length = 0;
-    Compilation result;
-    result.ok = context.compile(text.c_str(), &start, &length) != 0;
-    if (result.ok) result.bytes.assign(start, start + length);
+    Compilation result = compileIn(context, text);
     result.diagnostics = capture.text();
-    result.errorFlag = context.parser().errorFlag;
     return result;
 }
 

@@ -11,6 +11,7 @@
 
 #include "TempDirectory.h"
 #include "compiler/CompilerContext.h"
+#include "compiler/CompilerTestSupport.h"
 #include "syntax/VocabularyCheck.h"
 
 namespace vst::test {
@@ -73,11 +74,10 @@ protected:
         options.strict = strict;
         options.sink = heard ? &sink : nullptr;
         CompilerContext context(options);
-        const std::uint8_t* start = nullptr;
-        std::uint32_t length = 0;
+        const Compilation compilation = compileIn(context, text);
         Compiled result;
-        result.ok = context.compile(text.c_str(), &start, &length) != 0;
-        if (result.ok) result.bytes.assign(start, start + length);
+        result.ok = compilation.ok;
+        result.bytes = compilation.bytes;
         result.diagnostics = std::move(sink.diagnostics);
         return result;
     }
@@ -110,17 +110,18 @@ TEST_P(VocabularyTableTest, FindsEachSlipOnceAtItsElement) {
     EXPECT_EQ(compiled.bytes, unchecked.bytes);
 }
 
-const char* const W_UNKNOWN = kCodeVocabularyUnknownClass;
-const char* const W_INCLUDE = kCodeVocabularyIncludeMissing;
-const char* const W_OUTSIDE = kCodeVocabularyOutsideParent;
-const char* const W_ID = kCodeVocabularyDuplicateId;
-const char* const W_NAME = kCodeVocabularyDuplicateName;
-const char* const W_PARAM = kCodeVocabularyDuplicateParam;
-const char* const W_ENUM_NAME = kCodeVocabularyDuplicateEnumName;
-const char* const W_ENUM_VALUE = kCodeVocabularyDuplicateEnumValue;
-const char* const W_SHADOWED = kCodeVocabularyShadowedEnumerator;
-const char* const W_RESERVED = kCodeVocabularyReservedId;
-const char* const W_LOAD = kCodeVocabularyWouldNotLoad;
+// The codes are stable: a text or a tool may look for them.
+const char* const W_UNKNOWN = "VST-W0101";
+const char* const W_INCLUDE = "VST-W0102";
+const char* const W_OUTSIDE = "VST-W0103";
+const char* const W_ID = "VST-W0104";
+const char* const W_NAME = "VST-W0105";
+const char* const W_PARAM = "VST-W0106";
+const char* const W_ENUM_NAME = "VST-W0107";
+const char* const W_ENUM_VALUE = "VST-W0108";
+const char* const W_SHADOWED = "VST-W0109";
+const char* const W_RESERVED = "VST-W0110";
+const char* const W_LOAD = "VST-W0111";
 
 INSTANTIATE_TEST_SUITE_P(
     Vocabulary, VocabularyTableTest,
@@ -233,6 +234,35 @@ TEST_F(VocabularyCheckTest, AProblemInAnIncludedModuleIsToldAtTheInclude) {
     bool named = false;
     for (const DiagnosticNote& note : d.notes) named = named || note.place.file == dir.file("base.cvsb");
     EXPECT_TRUE(named);
+}
+
+// An owner of hundreds of names (more than a small table holds): each name
+// given again, in any case, is found at its element, and the next owner
+// begins with none of them.
+TEST_F(VocabularyCheckTest, NamesGivenAgainAmongManyOfOneOwnerAreFound) {
+    struct Owner {
+        const char* open;
+        const char* item;
+        const char* close;
+        const char* next;  // the next owner's head
+    } owners[] = {{"<CHUNK_SYNTAX Id=1 Name=A>", "CPARAM", "</CHUNK_SYNTAX>", "<CHUNK_SYNTAX Id=2 Name=B>"},
+                  {"<CSTRUCT Name=S>", "CMEMBER", "</CSTRUCT>", "<CSTRUCT Name=T>"}};
+    for (const Owner& owner : owners) {
+        std::string text = std::string(owner.open) + "\n";
+        auto item = [&](const std::string& name) {
+            text += "<" + std::string(owner.item) + " Class=int Name=" + name + "/>\n";
+        };
+        for (int i = 0; i < 500; ++i) item("n" + std::to_string(i));
+        item("N0");     // line 503
+        item("n499");   // line 504
+        item("n500");
+        text += std::string(owner.close) + "\n" + owner.next + "\n";
+        item("n0");
+        text += std::string(owner.close) + "\n";
+        const Compiled compiled = compileVocabulary(text);
+        ASSERT_TRUE(compiled.ok);
+        EXPECT_EQ(heard(compiled), (std::vector<Heard>{{503, W_PARAM}, {504, W_PARAM}})) << owner.item;
+    }
 }
 
 TEST_F(VocabularyCheckTest, StrictMakesEveryFindingAnErrorAndFails) {

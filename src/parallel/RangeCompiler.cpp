@@ -45,6 +45,7 @@ CompilerContext* LoadChain::after(const std::vector<const char*>& loads) {
         const char* load = loads[steps_.size()];
         step->parser().cursor.pos = load;
         step->parseElements(step->parser().cursor, load + 1);
+        (void)step->loader();  // made now, so that ranges only read it
         steps_.push_back(std::move(step));
     }
     return steps_[loads.size() - 1].get();

@@ -168,6 +168,24 @@ int readChunkEnd(CompilerContext& context, SourceCursor& cursor, const ChunkDef&
     return ParseError;
 }
 
+// A comment ended at `end`, its first '>'. When no "--" stands before it
+// and the rest of the line holds "-->", the '>' was most likely meant as
+// part of the comment: the first error before that "-->" gets a note.
+void noteEarlyCommentEnd(ParseState& parse, const char* end) {
+    parse.earlyComment = {};
+    if (end[-1] == '-' && end[-2] == '-') return;
+    // A line is looked through once however many comments end on it: the
+    // first "-->" behind an earlier '>' is the first behind this one too,
+    // when this one stands before it.
+    if (end >= parse.commentScanStop) {
+        const char* p = end + 1;
+        while (*p && *p != '\n' && *p != '\r' && !(p[0] == '-' && p[1] == '-' && p[2] == '>')) ++p;
+        parse.commentScanStop = p;
+    }
+    if (*parse.commentScanStop != '-') return;
+    parse.earlyComment = {end, parse.commentScanStop + 2};
+}
+
 // element -> '<' ws ( closetag | comment | directive | chunk )
 // closetag -> '/' name ws '>'
 // comment  -> '!--' {any but '>'} '>'
@@ -232,6 +250,7 @@ int readElement(CompilerContext& context, SourceCursor& cursor, ElementRead& ele
             listener->comment(spanOf(context, element.start, end + 1),
                               std::string_view(cursor.pos + 3, static_cast<std::size_t>(end - (cursor.pos + 3))));
         cursor.pos = end + 1;
+        noteEarlyCommentEnd(context.parser(), end);
         return ChunkDone;
     }
 

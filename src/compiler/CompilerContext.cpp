@@ -390,6 +390,13 @@ void CompilerContext::reportError(const char* message, Diagnostic diagnostic) {
         diagnostic.place = std::move(here.place);
         if (diagnostic.sourceLine.empty()) diagnostic.sourceLine = std::move(here.sourceLine);
     }
+    // An error in what a comment's first '>' left outside it, on its line.
+    const ParseState::EarlyComment& comment = parse_.earlyComment;
+    if (comment.end && pos > comment.end && pos <= comment.meantEnd) {
+        addNote(diagnostic, comment.end,
+                "the comment ended here: a comment ends at its first '>', so write it without '>' inside");
+        parse_.earlyComment = {};
+    }
     deliver(diagnostic);
 }
 

@@ -60,6 +60,15 @@ struct ParseState {
         std::uint32_t length = 0;
         const char* end = nullptr;
     } lastBangChunk;
+    // The last comment, if it ended at a '>' without "--" before it while
+    // the rest of its line holds "-->": that '>' and the '>' of the "-->",
+    // for a note on the first error reported between them.
+    struct EarlyComment {
+        const char* end = nullptr;
+        const char* meantEnd = nullptr;
+    } earlyComment;
+    // Where the last look for a "-->" stopped: at one, or at the line end.
+    const char* commentScanStop = nullptr;
     // Where each !loadsyntax that was read began, in text order.
     std::vector<const char*> loadsRead;
     // A new top-level element began since parseElements was called, which

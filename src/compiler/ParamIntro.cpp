@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "classes/AliasClass.h"
-#include "classes/StrClass.h"
 #include "classes/ValueClass.h"
 #include "vocabulary/ChunkDef.h"
 #include "compiler/CompilerContext.h"
@@ -106,10 +105,13 @@ std::string paramListNote(const ChunkDef& def) {
 namespace {
 
 // Whether quotes can make a text with a blank or a '/' one value of the
-// class: only str takes them, under its own name or another. A number or a
-// name cut off at a blank stays wrong quoted, so it gets no such note.
+// class: only a class whose values lie as strings takes them (str, under
+// its own name or an alias, or a class that describes itself as str does).
+// A number or a name cut off at a blank stays wrong quoted, so it gets no
+// such note.
 bool takesQuotedText(const ValueClass* valueClass) {
-    return dynamic_cast<const StrClass*>(unaliased(valueClass)) != nullptr;
+    const ValueClass* target = unaliased(valueClass);
+    return target && target->layout().kind == ValueLayout::Kind::String;
 }
 
 }  // namespace
@@ -203,6 +205,49 @@ bool readParamIntroReporting(CompilerContext& context, SourceCursor& cursor, con
     return true;
 }
 
+// A value left empty before another parameter: in "File= Lod=2" the value
+// of File is read from "Lod", and the bare "=2" gives the next parameter
+// its value. A warning at the name read as the value, an error under
+// --strict (then false). The cursor stands behind the '='.
+bool warnValueTakenFromName(CompilerContext& context, SourceCursor& cursor, const ChunkDef& def,
+                            const ChunkParam& param) {
+    const char* value = cursor.pos;
+    if (!isWhitespace(*value) || !context.warningsWanted()) return true;
+    const char* name = value;
+    while (isWhitespace(*name)) ++name;
+    const ChunkParam* named = def.firstParam();
+    while (named && !nameStandsAt(named->name, name)) named = named->next.get();
+    if (!named) return true;
+    const char* after = name + named->name.size();
+    while (isWhitespace(*after)) ++after;
+    if (*after != '=') return true;
+
+    const bool quotable = takesQuotedText(param.valueClass);
+    const CompileOptions& options = context.options();
+    std::string message = "'" + param.name + "=' has no value before parameter '" + named->name + "', so '" +
+                          named->name + "' is read as the value of '" + param.name + "'; give '" + param.name +
+                          "' a value" + (quotable ? ", or write an empty value as \"\"" : "");
+    if (options.strict) message = formatMessage(messageText(Msg::StrictWarning).human, {message});
+    Diagnostic d = context.diagnosticAt(options.strict ? Severity::Error : Severity::Warning, name,
+                                        std::move(message), name + named->name.size());
+    d.code = "VST-W0011";
+    if (quotable) {
+        // Inserted behind the '=': a point, not a range to replace.
+        SourcePlace at = context.placeAt(value);
+        at.endLine = at.line;
+        at.endColumn = at.column;
+        at.endCharacter = at.character;
+        d.fixes.push_back(FixIt{std::move(at), "\"\"", "write the empty value as \"\""});
+    }
+    if (!options.strict) {
+        context.report(std::move(d));
+        return true;
+    }
+    cursor.pos = name;  // the standard-output line names the line of the value read
+    context.reportError(messageText(Msg::WrongParamFormat).line, std::move(d));
+    return false;
+}
+
 }  // namespace
 
 // param -> [name ws] '=' value    (up to the value)
@@ -221,7 +266,7 @@ bool readParamIntro(CompilerContext& context, SourceCursor& cursor, const ChunkD
     }
     if (p[1] == '\0') return readParamIntroReporting(context, cursor, def, param, previousValue);
     cursor.pos = p + 1;
-    return true;
+    return warnValueTakenFromName(context, cursor, def, param);
 }
 
 }  // namespace vst

@@ -23,6 +23,9 @@ class NearestNames;
 // cursor stands on the first character of the value; otherwise the problem
 // has been reported ("not enough params", "invalid chunk param",
 // " = expected", " chunk not finished") and the result is false.
+// A blank behind the '=' and then the name of a parameter with its '='
+// gets warning VST-W0011 (the value is empty, the name is read as it);
+// under --strict that is the error reported, and the result false.
 // `previousValue` is where the value before this one began (none for the
 // first), so that a report can tell when that value looks cut off.
 bool readParamIntro(CompilerContext& context, SourceCursor& cursor, const ChunkDef& def,

@@ -164,6 +164,7 @@ private:
 // What the ranges joined so far leave to the next one.
 void carryOn(RangeCarry& carry, const RangeOutcome& outcome) {
     if (outcome.carry.lastBangChunk.name) carry.lastBangChunk = outcome.carry.lastBangChunk;
+    if (outcome.carry.earlyComment.end) carry.earlyComment = outcome.carry.earlyComment;
     if (outcome.ownMismatch || !carry.mismatchedCloseTag) {
         carry.mismatchedCloseTag = outcome.carry.mismatchedCloseTag;
         carry.mismatchedChunk = outcome.carry.mismatchedChunk;

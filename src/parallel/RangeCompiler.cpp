@@ -70,6 +70,7 @@ RangeOutcome compileRange(const RangeTask& task, const CompileOptions& options, 
         context.parser().openChunks.push_back(OpenChunk{head.name, head.length, head.headEnd});
     if (carryIn) {
         context.parser().lastBangChunk = carryIn->lastBangChunk;
+        context.parser().earlyComment = carryIn->earlyComment;
         if (!context.parser().openChunks.empty()) {
             context.parser().mismatchedCloseTag = carryIn->mismatchedCloseTag;
             context.parser().mismatchedChunk = carryIn->mismatchedChunk;
@@ -104,6 +105,7 @@ RangeOutcome compileRange(const RangeTask& task, const CompileOptions& options, 
         outcome.moduleChunks = std::move(context.parser().moduleChunks);
     }
     outcome.carry.lastBangChunk = context.parser().lastBangChunk;
+    outcome.carry.earlyComment = context.parser().earlyComment;
     outcome.carry.mismatchedCloseTag = context.parser().mismatchedCloseTag;
     outcome.carry.mismatchedChunk = context.parser().mismatchedChunk;
     outcome.ownMismatch = task.start.open.empty() || begun;

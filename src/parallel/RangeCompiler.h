@@ -61,10 +61,12 @@ struct RangeTask {
 };
 
 // What a range can leave to the range after it that a diagnostic there
-// may mention: the '!' name that read nothing, and the first closing tag
-// that named another chunk than the one it closed.
+// may mention: the '!' name that read nothing, the comment that ended at a
+// '>' inside it, and the first closing tag that named another chunk than
+// the one it closed.
 struct RangeCarry {
     ParseState::OpenName lastBangChunk;
+    ParseState::EarlyComment earlyComment;
     const char* mismatchedCloseTag = nullptr;
     OpenChunk mismatchedChunk{};
 };

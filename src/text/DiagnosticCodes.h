@@ -109,6 +109,7 @@ inline constexpr DiagnosticCode kDiagnosticCodes[] = {
     {"VST-W0008", "real value too small, written as 0"},
     {"VST-W0009", "enumerator taken by its number or a prefix"},
     {"VST-W0010", "closing tag names another chunk than the one it closes"},
+    {"VST-W0011", "empty value followed by a parameter, whose name is read as the value"},
 
     {"VST-W0101", "vocabulary: unknown class"},
     {"VST-W0102", "vocabulary: included module not found"},

@@ -160,6 +160,120 @@ TEST(DiagnosticSinkTest, WarningsCanBeSilenced) {
     EXPECT_TRUE(run.diagnostics.empty());
 }
 
+// The diagnostics of `run` with `code`.
+std::vector<Diagnostic> withCode(const Compiled& run, const char* code) {
+    std::vector<Diagnostic> found;
+    for (const Diagnostic& d : run.diagnostics)
+        if (d.code && std::string(d.code) == code) found.push_back(d);
+    return found;
+}
+
+TEST(DiagnosticSinkTest, AnEmptyValueBeforeAParameterWarnsAtTheNameReadAsTheValue) {
+    const struct Case {
+        const char* text;
+        std::uint32_t line, column;  // of the warning; 0: none
+        std::uint32_t fixColumn;     // where "" goes, on line 1; 0: no fix
+    } cases[] = {
+        {"<CPARAM Class= Name=X/>", 1, 16, 15},
+        {"<CPARAM Class=\n  Name=X/>", 2, 3, 15},
+        // The name as the chunk spells it or not, a blank before its '='.
+        {"<CPARAM Class=\tname =X/>", 1, 16, 15},
+        // A class that takes no quotes gets no fix; it refuses the name.
+        {"<CHUNK_SYNTAX Id= Name=X/>", 1, 19, 0},
+        // Blanks around '=' before a value, a quoted empty value, and a
+        // name that is no parameter of the chunk.
+        {"<CPARAM Class = int Name = X/>", 0, 0, 0},
+        {"<CPARAM Class= int Name=X/>", 0, 0, 0},
+        {"<CPARAM Class=\"\" Name=X/>", 0, 0, 0},
+        {"<CPARAM Class= Names=X/>", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Compiled run = compileWith(c.text);
+        const std::vector<Diagnostic> found = withCode(run, "VST-W0011");
+        if (c.line == 0) {
+            EXPECT_TRUE(found.empty());
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u);
+        const Diagnostic& d = found[0];
+        EXPECT_EQ(d.severity, Severity::Warning);
+        EXPECT_EQ(d.place.line, c.line);
+        EXPECT_EQ(d.place.column, c.column);
+        EXPECT_EQ(d.outputLine, "");
+        if (c.fixColumn == 0) {
+            EXPECT_TRUE(d.fixes.empty());
+            continue;
+        }
+        ASSERT_EQ(d.fixes.size(), 1u);
+        // An insertion: the range ends where it begins.
+        EXPECT_EQ(d.fixes[0].replacement, "\"\"");
+        EXPECT_EQ(d.fixes[0].place.line, 1u);
+        EXPECT_EQ(d.fixes[0].place.column, c.fixColumn);
+        EXPECT_EQ(d.fixes[0].place.endLine, 1u);
+        EXPECT_EQ(d.fixes[0].place.endColumn, c.fixColumn);
+    }
+}
+
+TEST(DiagnosticSinkTest, StrictMakesAnEmptyValueBeforeAParameterTheError) {
+    CompileOptions options;
+    options.strict = true;
+    // The warning's error comes before the refusal of "Name" as a ushort.
+    const struct Case {
+        const char* text;
+        const char* line;  // on standard output: the line of the name read as the value
+    } cases[] = {
+        {"<CPARAM Class= Name=X/>", "error:at line:1: wrong param format \n"},
+        {"<CHUNK_SYNTAX Id=\n Name=X/>", "error:at line:2: wrong param format \n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Compiled run = compileWith(c.text, options);
+        EXPECT_FALSE(run.ok);
+        EXPECT_EQ(run.lines, c.line);
+        ASSERT_EQ(run.diagnostics.size(), 1u);
+        EXPECT_EQ(run.diagnostics[0].severity, Severity::Error);
+        EXPECT_STREQ(run.diagnostics[0].code, "VST-W0011");
+    }
+}
+
+TEST(DiagnosticSinkTest, AnErrorAfterACommentEndedByAGreaterThanHasANoteThere) {
+    const std::string note = "the comment ended here: a comment ends at its first '>', so write it without '>' inside";
+    const struct Case {
+        const char* text;
+        std::uint32_t line, column;  // of the note; 0: none
+    } cases[] = {
+        {"<!-- a > b -->", 1, 8},
+        {"<!-- a > <b> -->", 1, 8},
+        // The last comment counts, on the line looked through already and
+        // on a line after it.
+        {"<!-- a ><!-- b > c -->", 1, 16},
+        {"<!-- a >\n<!-- b > c -->", 2, 8},
+        // Ended by "-->"; no "-->" on the rest of the line; the error
+        // after the "-->".
+        {"<!-- a --> b -->", 0, 0},
+        {"<!-- a > b\n-->", 0, 0},
+        {"<!-- a > b\r-->", 0, 0},
+        {"<!-- a > <CHUNK_SYNTAX Id=1 Name=\"-->\"/> x", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Compiled run = compileWith(c.text);
+        EXPECT_FALSE(run.ok);
+        ASSERT_EQ(run.diagnostics.size(), 1u);
+        std::vector<DiagnosticNote> found;
+        for (const DiagnosticNote& n : run.diagnostics[0].notes)
+            if (n.message == note) found.push_back(n);
+        if (c.line == 0) {
+            EXPECT_TRUE(found.empty());
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].place.line, c.line);
+        EXPECT_EQ(found[0].place.column, c.column);
+    }
+}
+
 TEST(DiagnosticSinkTest, ManyWarningsCostOneScanOfTheText) {
     // Each warning's place is found from the one before, so a text of many
     // warnings is still read once: 20000 lines of them finish at once.

@@ -187,6 +187,12 @@ TEST_F(ParallelCompile, FailuresAndWarningsAreReportedAsOneThreadReportsThem) {
         // Unclosed quotes and comments.
         "<CPARAM =int =x/>\n<CPARAM =int =\"never closed/>\n<CPARAM =int =y/>",
         "<CPARAM =int =x/>\n<!-- never closed\n<CPARAM =int =y/>",
+        // Comments ended by a '>' inside them: the error after one gets a
+        // note at the comment's end, on whichever thread reads that comment.
+        "<CPARAM =int =x/>\n<!-- a > b -->\n<CPARAM =int =y/>",
+        "<CPARAM =int =x/>\n<!-- a ><!-- b > <c> -->\n<CPARAM =int =y/>",
+        // A value left empty before a parameter, whose name it takes.
+        "<CPARAM Class= Name=x/>\n<CPARAM =int =y/>\n<CHUNK_SYNTAX Id=\n Name=z/>",
         // A module that is not there, loaded among other elements.
         "<CPARAM =int =x/>\n<!loadsyntax file=missing.cvsb/>\n<CPARAM =int =y/>",
         // Values that warn (a ushort too large, a float rounded), and a

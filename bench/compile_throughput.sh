@@ -28,6 +28,8 @@
 #   BUILD_DIR  Release build directory (default: <source>/build/bench-release);
 #              configured and built here if needed.
 #   RUNS       runs of each program per source; medians are reported (default 5).
+#   JOBS       at most this many compilers at a time for the build (default:
+#              one per core).
 #   GENERATE_ONLY=1  stop once the sources are generated (with KEEP=1 and
 #              WORK_DIR, for another script to use them).
 #   WORK_DIR   where the generated files go (default: a fresh temporary
@@ -38,6 +40,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 size_mb=${1:-64}
 runs=${RUNS:-5}
 build_dir=${BUILD_DIR:-$root/build/bench-release}
+. "$root/scripts/jobs.sh"
 
 if ! [[ $size_mb =~ ^[0-9]+$ ]] || [ "$size_mb" -lt 1 ]; then
     echo "usage: $0 [SIZE_MB]" >&2
@@ -54,7 +57,7 @@ if cmake --build "$build_dir" --target help 2>/dev/null | grep object_bench >/de
     targets="$targets object_bench"
 fi
 # shellcheck disable=SC2086
-cmake --build "$build_dir" --target $targets -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+cmake --build "$build_dir" --target $targets -j "$jobs" >/dev/null
 vst_c=$build_dir/vst_c
 translator=$build_dir/bench/hand_translator
 object_bench=$build_dir/bench/object_bench

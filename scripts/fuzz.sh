@@ -5,7 +5,9 @@
 #   scripts/fuzz.sh [seconds] [target...]
 #     seconds  time per target (default 60)
 #     target   compile module roundtrip stream objects decompile lsp (default: all)
-#   FUZZ_JOBS=n   targets fuzzed at once (default 2)
+#   JOBS=n        at most n compilers at a time for the build (default: one
+#                 per core)
+#   FUZZ_JOBS=n   targets fuzzed at once (default 2, or JOBS if that is 1)
 # Inputs that found new coverage go to build/fuzz/new/<target>; findings
 # (crash-*, leak-*, timeout-*, oom-*) to build/fuzz/findings/<target>.
 set -euo pipefail
@@ -16,13 +18,14 @@ seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(compile module roundtrip stream objects decompile lsp format)
-jobs=${FUZZ_JOBS:-2}
+. scripts/jobs.sh
+fuzz_jobs=${FUZZ_JOBS:-$((jobs < 2 ? jobs : 2))}
 build=build/fuzz
 
 echo "== build the fuzz targets (clang, libFuzzer, ASan+UBSan)"
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVST_FUZZ=ON -DVST_SANITIZE=ON -DVST_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]/#/fuzz_}"
+cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -47,13 +50,13 @@ run_target() {
     fi
 }
 
-echo "== fuzz ${targets[*]} for ${seconds}s each, $jobs at a time"
+echo "== fuzz ${targets[*]} for ${seconds}s each, $fuzz_jobs at a time"
 failed=0
 running=0
 for name in "${targets[@]}"; do
     run_target "$name" &
     running=$((running + 1))
-    if [ "$running" -ge "$jobs" ]; then
+    if [ "$running" -ge "$fuzz_jobs" ]; then
         wait -n || failed=1
         running=$((running - 1))
     fi

@@ -3,6 +3,7 @@
 // message log, and the stream's own operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -60,11 +61,17 @@ public:
     std::vector<std::string> calls;
 };
 
+// The payload under a root chunk (id 0xFFFF) whose size field counts it and
+// the header. The bytes are sized once and filled in place: growing a
+// six-byte vector by an insert makes GCC 12 at -O2 and above warn of a copy
+// out of its bounds that does not happen (-Warray-bounds).
 Bytes withRoot(const Bytes& payload) {
     const auto size = static_cast<std::uint32_t>(payload.size() + 6);
-    Bytes out = {0xFF, 0xFF, static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
-                 static_cast<std::uint8_t>(size >> 16), static_cast<std::uint8_t>(size >> 24)};
-    out.insert(out.end(), payload.begin(), payload.end());
+    Bytes out(size);
+    out[0] = 0xFF;
+    out[1] = 0xFF;
+    for (int i = 0; i < 4; ++i) out[2 + i] = static_cast<std::uint8_t>(size >> (8 * i));
+    std::copy(payload.begin(), payload.end(), out.begin() + 6);
     return out;
 }
 

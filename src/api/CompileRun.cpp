@@ -77,15 +77,16 @@ CompileResult CompileRun::run(const char* text, std::size_t length, CompileOptio
         }
     }
 
-    auto context = std::make_unique<CompilerContext>(std::move(options));
+    // On the stack: a compilation allocates no context of its own.
+    CompilerContext context(std::move(options));
     const std::uint8_t* start = nullptr;
     std::uint32_t size = 0;
-    result.ok_ = context->compile(text, length, &start, &size) != 0;
+    result.ok_ = context.compile(text, length, &start, &size) != 0;
     if (result.ok_) {
         // The context's block is the root chunk: the result takes it over.
-        result.block_ = ChunkBlock(context->takeOutput(), size + kChunkHeaderSize);
+        result.block_ = ChunkBlock(context.takeOutput(), size + kChunkHeaderSize);
     }
-    result.loadedFiles_ = context->loadedFiles();
+    if (!context.loadedFiles().empty()) result.loadedFiles_ = context.loadedFiles();
     return result;
 }
 

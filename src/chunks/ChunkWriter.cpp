@@ -56,9 +56,17 @@ void VST_COMCALL ChunkWriter::endChunk() {
 
 void ChunkWriter::beginTree(std::uint32_t rootId) {
     discardTree();
-    buffer_ = static_cast<std::uint8_t*>(platform::fixedAlloc(kInitialCapacity));
+    std::uint32_t capacity = expected_ > kInitialCapacity ? expected_ : kInitialCapacity;
+    expected_ = 0;
+    buffer_ = static_cast<std::uint8_t*>(platform::fixedAlloc(capacity));
+    if (!buffer_ && capacity > kInitialCapacity) {
+        // The room expected is only a hint: without the memory for it the
+        // tree starts as usual.
+        capacity = kInitialCapacity;
+        buffer_ = static_cast<std::uint8_t*>(platform::fixedAlloc(capacity));
+    }
     if (!buffer_) return;
-    capacity_ = kInitialCapacity;
+    capacity_ = capacity;
     storeHeader(buffer_, rootId, 0);
     size_ = kChunkHeaderSize;
 }

@@ -36,6 +36,11 @@ public:
     // Discards any tree and begins a new one whose root chunk has the low
     // 16 bits of rootId; the root is the current chunk.
     void beginTree(std::uint32_t rootId);
+    // The next tree begun starts with room for about `bytes` (its root
+    // header included), so that a writer that knows
+    // roughly how much it will write grows the buffer rarely or never;
+    // later trees start small again.
+    void expectTree(std::uint32_t bytes) { expected_ = bytes; }
     // Closes the root and hands out the whole serialised tree, root header
     // included, as a fixed memory block (freed with platform::fixedFree) with
     // its length. None, and a length of 0, without a tree, while a chunk
@@ -86,6 +91,7 @@ private:
     // innermost last.
     std::vector<std::uint32_t> open_;
     bool oversized_ = false;
+    std::uint32_t expected_ = 0;  // the first capacity of the next tree (0: the usual)
 };
 
 }  // namespace vst

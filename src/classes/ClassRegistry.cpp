@@ -24,11 +24,7 @@ constexpr std::size_t kFirstSlots = 64;
 }  // namespace
 
 ClassRegistry::ClassRegistry(const ClassRegistry* base)
-    : base_(base),
-      baseCount_(base ? base->baseCount_ + static_cast<std::size_t>(base->count) : 0),
-      seed_(mix(static_cast<std::uint64_t>(
-                    std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(this)))) {}
+    : base_(base), baseCount_(base ? base->baseCount_ + static_cast<std::size_t>(base->count) : 0) {}
 
 std::uint64_t ClassRegistry::hashName(const char* name) const {
     std::uint64_t h = seed_;
@@ -49,6 +45,11 @@ void ClassRegistry::index(ValueClass* valueClass) {
     const char* name = valueClass->name();
     if (!name) return;  // a class without a name is held but never found
     if (slots_.empty()) {
+        // Seeded with the first class: a registry that never gets one of
+        // its own (a compilation's layer over a shared vocabulary) does not
+        // read the clock.
+        seed_ = mix(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                    static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(this)));
         slots_.resize(kFirstSlots);
     } else if (2 * (used_ + 1) > slots_.size()) {
         // Double the table; the stored hashes place every class again

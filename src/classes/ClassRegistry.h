@@ -55,8 +55,8 @@ private:
     };
 
     // Names are hashed with ASCII letters folded to upper case. The hash is
-    // seeded per registry, so that names chosen to collide in one run do not
-    // collide in the next.
+    // seeded per registry (when its first class is added), so that names
+    // chosen to collide in one run do not collide in the next.
     std::uint64_t hashName(const char* name) const;
     // The slot of the name: the one holding it, or the free one where it
     // would go.
@@ -67,7 +67,7 @@ private:
     const ClassRegistry* base_;
     // Classes registered before the first of this registry: the base's.
     std::size_t baseCount_ = 0;
-    std::uint64_t seed_;
+    std::uint64_t seed_ = 0;
     // A power of two, at most half of them used; empty until the first
     // class is added, so that a registry with nothing of its own costs no
     // allocation.

@@ -30,11 +30,20 @@ std::string trimmed(const char* message) {
     return std::string(begin, end);
 }
 
-IWriteStream* newStream() {
-    IWriteStream* stream = new TBWriteStream();
+TBWriteStream* newStream() {
+    auto* stream = new TBWriteStream();
     stream->AddRef();
     stream->setFlags(0);
     return stream;
+}
+
+// The room that the output of a text of `length` bytes starts with: texts
+// seldom compile to more bytes than they have, so the block seldom grows
+// (it is trimmed when it is handed out); a long text grows it as it goes.
+std::uint32_t expectedOutput(std::size_t length) {
+    constexpr std::size_t kMostExpected = std::size_t{1} << 20;
+    const std::size_t expected = kChunkHeaderSize + length;
+    return static_cast<std::uint32_t>(expected < kMostExpected ? expected : kMostExpected);
 }
 
 void releaseStream(IWriteStream*& stream) {
@@ -116,7 +125,10 @@ int CompilerContext::compile(const char* text, std::size_t length, const std::ui
                              std::uint32_t* outLength) {
     if (!text || output_) return 0;
     const void* nul = std::memchr(text, '\0', length);
-    if (!nul) return compile(text, outStart, outLength);
+    if (!nul) {
+        expectedOutput_ = expectedOutput(length);
+        return compile(text, outStart, outLength);
+    }
     // A NUL byte would end the text early and drop the rest of it unread.
     const char* at = static_cast<const char*>(nul);
     parse_.textStart = text;
@@ -151,12 +163,15 @@ bool CompilerContext::begin(const char* text, IWriteStream* stream) {
     if (stream) {
         stream->AddRef();
         output_ = stream;
+        // The offsets of the chunks written, for the vocabulary check, are
+        // the writer's; a stream of another kind gives none.
+        outputWriter_ = dynamic_cast<const ChunkWriter*>(output_);
     } else {
-        output_ = newStream();
+        TBWriteStream* own = newStream();
+        if (expectedOutput_) own->expectTree(expectedOutput_);
+        output_ = own;
+        outputWriter_ = own;
     }
-    // The offsets of the chunks written, for the vocabulary check, are
-    // the writer's; a stream of another kind gives none.
-    outputWriter_ = dynamic_cast<const ChunkWriter*>(output_);
     output_->start(kRootChunkId);
     return true;
 }

@@ -228,6 +228,9 @@ private:
     IWriteStream* scratch_ = nullptr;  // one reference held
     std::unique_ptr<SyntaxModuleLoader> loader_;
     std::uint8_t* outputBuffer_ = nullptr;  // fixed memory block, owned
+    // The room the output starts with (0: the stream's usual), from the
+    // text's length when it is known.
+    std::uint32_t expectedOutput_ = 0;
 
     // The place found last: a position, its line and that line's start.
     const char* locatedAt_ = nullptr;

@@ -10,9 +10,10 @@ namespace vst {
 ChunkDictionary::~ChunkDictionary() {
     // Every definition ever inserted stays in its bucket's chain, shadowed
     // ones included, so walking the chains releases all of them.
-    for (ChunkDef*& bucket : buckets_) {
-        ChunkDef* def = bucket;
-        bucket = nullptr;
+    if (!buckets_) return;
+    for (std::size_t i = 0; i < kBuckets; ++i) {
+        ChunkDef* def = buckets_[i];
+        buckets_[i] = nullptr;
         while (def) {
             ChunkDef* next = def->next;
             delete def;
@@ -23,6 +24,7 @@ ChunkDictionary::~ChunkDictionary() {
 
 void ChunkDictionary::insert(ChunkDef* def) {
     if (!def) return;
+    if (!buckets_) buckets_.reset(new ChunkDef*[kBuckets]());
     // An empty name has the NUL as its first character: bucket 0.
     ChunkDef*& bucket = buckets_[upperAscii(def->name.c_str()[0])];
     if (bucket == def) return;  // already the head; relinking would make a cycle
@@ -32,15 +34,17 @@ void ChunkDictionary::insert(ChunkDef* def) {
 
 ChunkDef* ChunkDictionary::lookup(const char* text, std::uint32_t length) const {
     if (!text || length == 0) return nullptr;
-    for (ChunkDef* def = buckets_[upperAscii(text[0])]; def; def = def->next)
-        if (sameName(def->name, text, length)) return def;
+    if (buckets_)
+        for (ChunkDef* def = buckets_[upperAscii(text[0])]; def; def = def->next)
+            if (sameName(def->name, text, length)) return def;
     return base_ ? base_->lookup(text, length) : nullptr;
 }
 
 ChunkDef* ChunkDictionary::lookupAt(const char* text) const {
     if (!text || isDelimiter(text[0])) return nullptr;  // an empty token names nothing
-    for (ChunkDef* def = buckets_[upperAscii(text[0])]; def; def = def->next)
-        if (nameStandsAt(def->name, text)) return def;
+    if (buckets_)
+        for (ChunkDef* def = buckets_[upperAscii(text[0])]; def; def = def->next)
+            if (nameStandsAt(def->name, text)) return def;
     return base_ ? base_->lookupAt(text) : nullptr;
 }
 

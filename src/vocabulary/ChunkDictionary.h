@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "vocabulary/ChunkDef.h"
 
@@ -39,15 +40,20 @@ public:
     const ChunkDictionary* base() const { return base_; }
 
 private:
+    static constexpr std::size_t kBuckets = 256;
     const ChunkDictionary* base_;
-    ChunkDef* buckets_[256] = {};
+    // Made with the first definition inserted, so that a dictionary with
+    // none of its own (a compilation's layer over a shared vocabulary)
+    // costs neither the table nor a walk over it.
+    std::unique_ptr<ChunkDef*[]> buckets_;
 };
 
 template <class Visit>
 void ChunkDictionary::forEachDefinition(Visit&& visit) const {
-    for (std::size_t bucket = 0; bucket < 256; ++bucket)
+    for (std::size_t bucket = 0; bucket < kBuckets; ++bucket)
         for (const ChunkDictionary* layer = this; layer; layer = layer->base_)
-            for (const ChunkDef* def = layer->buckets_[bucket]; def; def = def->next) visit(*def);
+            if (layer->buckets_)
+                for (const ChunkDef* def = layer->buckets_[bucket]; def; def = def->next) visit(*def);
 }
 
 }  // namespace vst

@@ -204,6 +204,29 @@ TEST_F(ChunkTree, ManyWritesAcrossGrowthKeepTheirBytes) {
 
 // Run under the leak checker: everything of an unfinished tree is freed with
 // the writer.
+// The room a tree is expected to need, less, about as much or more than it
+// takes, changes no byte: the buffer grows from there or is trimmed.
+TEST(ChunkWriter, RoomExpectedForATreeChangesNoByte) {
+    const auto write = [](ChunkWriter& writer) {
+        writer.beginTree(0xFFFF);
+        for (std::int32_t i = 0; i < 100; ++i) {
+            writer.beginChunk(static_cast<std::uint32_t>(i));
+            writer.writeInt(i);
+            writer.endChunk();
+        }
+        return takeBytes(writer);
+    };
+    ChunkWriter plain;
+    const Bytes expected = write(plain);
+    ASSERT_EQ(expected.size(), 6u + 100u * 10u);
+    for (const std::uint32_t room : {0u, 7u, 1000u, 1006u, 1007u, 65536u}) {
+        ChunkWriter writer;
+        writer.expectTree(room);
+        EXPECT_EQ(write(writer), expected) << "room " << room;
+        EXPECT_EQ(write(writer), expected) << "the tree after one begun with room " << room;
+    }
+}
+
 TEST_F(ChunkTree, DeletingATreeWithOpenChunksFreesEverything) {
     for (int level = 0; level < 4; ++level) {
         writer.writeInt(level);

@@ -216,7 +216,8 @@ bool warnValueTakenFromName(CompilerContext& context, SourceCursor& cursor, cons
     const char* name = value;
     while (isWhitespace(*name)) ++name;
     const ChunkParam* named = def.firstParam();
-    while (named && !nameStandsAt(named->name, name)) named = named->next.get();
+    // A parameter without a name would stand before any '='.
+    while (named && (named->name.empty() || !nameStandsAt(named->name, name))) named = named->next.get();
     if (!named) return true;
     const char* after = name + named->name.size();
     while (isWhitespace(*after)) ++after;

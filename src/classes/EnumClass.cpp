@@ -137,6 +137,7 @@ ValueLayout EnumClass::layout() const {
     ValueLayout layout;
     layout.kind = ValueLayout::Kind::Enumeration;
     layout.width = static_cast<std::uint32_t>(valueSize);
+    layout.enumerators = &enumerators;
     return layout;
 }
 

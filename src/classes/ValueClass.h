@@ -12,6 +12,7 @@ namespace vst {
 
 class ChunkParam;
 class IWriteStream;
+class NodeList;
 class SourceCursor;
 class ValueClass;
 
@@ -47,6 +48,7 @@ struct ValueLayout {
     ValueClass* element = nullptr;            // Array
     std::int32_t count = 0;                   // Array
     ValueClass* target = nullptr;             // Alias: the class at the end of its chain
+    const NodeList* enumerators = nullptr;    // Enumeration: a NamedNode each, in order, index = value
 };
 
 class ValueClass : public ListNode {

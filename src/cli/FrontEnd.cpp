@@ -15,7 +15,7 @@
 #include "api/CompileRun.h"
 #include "api/DependencyRule.h"
 #include "chunks/LittleEndian.h"
-#include "cli/BundledVocabulary.h"
+#include "syntax/BundledVocabulary.h"
 #include "cli/CommandLine.h"
 #include "cli/DecompileMode.h"
 #include "cli/FormatMode.h"

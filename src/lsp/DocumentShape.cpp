@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "chunks/NodeKinds.h"
-#include "classes/EnumClass.h"
+#include "chunks/NodeList.h"
 #include "classes/ValueClass.h"
 #include "compiler/ParseListener.h"
 #include "text/NameCompare.h"
@@ -131,8 +131,8 @@ private:
         copy.kind = kindWord(layout);
         copy.width = layout.width;
         if (layout.kind == ValueLayout::Kind::Alias && layout.target) copy.aliasOf = layout.target->name();
-        if (const auto* enumeration = dynamic_cast<const EnumClass*>(&valueClass))
-            for (const ListNode* node = enumeration->enumerators.head; node; node = node->next)
+        if (layout.kind == ValueLayout::Kind::Enumeration && layout.enumerators)
+            for (const ListNode* node = layout.enumerators->head; node; node = node->next)
                 copy.enumerators.emplace_back(static_cast<const NamedNode*>(node)->name, node->index);
         const auto index = static_cast<std::uint32_t>(shape_.classes.size());
         shape_.classes.push_back(std::move(copy));

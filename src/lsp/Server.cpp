@@ -317,7 +317,7 @@ Json Server::initialize(const Json& params) {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         encoding_ = encoding;
-        searchDirs_ = workspace_.searchDirs();
+        searchDirs_ = searchDirs();
     }
     state_ = State::Running;
     for (const std::string& fault : faults) logMessage(1, fault);
@@ -408,9 +408,15 @@ void Server::didClose(const Json& params) {
     notify("textDocument/publishDiagnostics", Json{{"uri", uri}, {"diagnostics", Json::array()}});
 }
 
+std::vector<std::string> Server::searchDirs() const {
+    std::vector<std::string> dirs = workspace_.searchDirs();
+    if (!options_.bundledVocabularyDir.empty()) dirs.push_back(options_.bundledVocabularyDir);
+    return dirs;
+}
+
 void Server::reanalyseAll() {
     const std::lock_guard<std::mutex> lock(mutex_);
-    searchDirs_ = workspace_.searchDirs();
+    searchDirs_ = searchDirs();
     for (auto& [uri, document] : documents_) changed(document, true);
 }
 

@@ -38,6 +38,9 @@ struct ServerOptions {
     // analysePending() is called (tests, fuzzing), so that a request can be
     // seen waiting for one.
     bool threaded = true;
+    // The bundled vocabulary's folder, searched for modules after every
+    // other folder; empty: none. vst_lsp finds it from its own location.
+    std::string bundledVocabularyDir;
 };
 
 // The error codes of JSON-RPC and of the protocol.
@@ -119,6 +122,8 @@ private:
     void didChange(const Json& params);
     void didClose(const Json& params);
     void reanalyseAll();
+    // The workspace's module folders, then the bundled vocabulary's.
+    std::vector<std::string> searchDirs() const;
     void cancel(const Json& params);
     // Answers the request from the current analysis of the document named
     // by params.textDocument.uri, now or when it is made.

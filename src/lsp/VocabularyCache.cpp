@@ -20,6 +20,19 @@ public:
     void loadProblem(const std::string&, Diagnostic) override {}
 };
 
+// The file's modification time and size now; false when it has none (gone,
+// or not readable as a file).
+bool stampOf(const std::string& path, VocabularyNode::FileStamp& stamp) {
+    namespace fs = std::filesystem;
+    std::error_code fault;
+    const fs::path file = fs::u8path(path);
+    stamp.path = path;
+    stamp.time = fs::last_write_time(file, fault);
+    if (fault) return false;
+    stamp.size = fs::file_size(file, fault);
+    return !fault;
+}
+
 }  // namespace
 
 VocabularyNode::VocabularyNode(std::shared_ptr<const VocabularyNode> base, std::string modulePath,
@@ -44,6 +57,13 @@ const VocabularyNode* VocabularyNode::layerOfClass(const ValueClass* valueClass)
     const VocabularyNode* node = this;
     while (node->base_ && node->base_->layer_.findClass(valueClass->name()) == valueClass) node = node->base_.get();
     return node->layer_.findClass(valueClass->name()) == valueClass ? node : nullptr;
+}
+
+bool VocabularyNode::unchanged() const {
+    FileStamp now;
+    for (const FileStamp& then : files)
+        if (!stampOf(then.path, now) || now.time != then.time || now.size != then.size) return false;
+    return true;
 }
 
 VocabularyCache::VocabularyCache() {
@@ -72,33 +92,35 @@ std::shared_ptr<const VocabularyNode> VocabularyCache::chain(const std::vector<s
 std::shared_ptr<const VocabularyNode> VocabularyCache::extend(const std::shared_ptr<const VocabularyNode>& base,
                                                               const std::string& name, const std::string& sourceName,
                                                               const std::vector<std::string>& searchDirs) {
-    namespace fs = std::filesystem;
     const ModuleLocation where = findModule(name, directoryOf(sourceName), searchDirs);
     if (!where.found()) return nullptr;
-    std::error_code fault;
-    const fs::path path = fs::u8path(where.path);
-    const fs::file_time_type stamp = fs::last_write_time(path, fault);
-    if (fault) return nullptr;
-    const std::uintmax_t size = fs::file_size(path, fault);
-    if (fault) return nullptr;
     const std::lock_guard<std::mutex> lock(mutex_);
     auto& slot = layers_[{base.get(), where.path}];
-    if (!slot || slot->stamp != stamp || slot->size != size) {
-        platform::FileBytes bytes;
-        if (platform::readWholeFile(where.path.c_str(), bytes) != platform::ReadStatus::Ok ||
-            bytes.size > 0x7FFFFFFFu) {
-            layers_.erase({base.get(), where.path});
-            return nullptr;
-        }
-        auto layer = std::make_shared<VocabularyNode>(base, where.path, name);
-        layer->stamp = stamp;
-        layer->size = size;
-        SyntaxModuleLoader loader(layer->layer(), searchDirs);
-        IgnoringReporter reporter;
-        loader.loadModule(name, where, reinterpret_cast<const std::uint8_t*>(bytes.data.get()),
-                          static_cast<std::int32_t>(bytes.size), reporter);
-        slot = std::move(layer);
+    if (slot && slot->unchanged()) return slot;
+    // The module is stamped before it is read, so that a change while it
+    // is read shows at the next check.
+    VocabularyNode::FileStamp moduleStamp;
+    platform::FileBytes bytes;
+    if (!stampOf(where.path, moduleStamp) ||
+        platform::readWholeFile(where.path.c_str(), bytes) != platform::ReadStatus::Ok || bytes.size > 0x7FFFFFFFu) {
+        layers_.erase({base.get(), where.path});
+        return nullptr;
     }
+    auto layer = std::make_shared<VocabularyNode>(base, where.path, name);
+    SyntaxModuleLoader loader(layer->layer(), searchDirs);
+    IgnoringReporter reporter;
+    loader.loadModule(name, where, reinterpret_cast<const std::uint8_t*>(bytes.data.get()),
+                      static_cast<std::int32_t>(bytes.size), reporter);
+    layer->files.push_back(std::move(moduleStamp));
+    for (const std::string& path : loader.loadedFiles()) {
+        if (path == where.path) continue;
+        VocabularyNode::FileStamp stamp;
+        // An included file that is gone already is stamped as such: the
+        // next check finds it changed and loads the layer again.
+        stampOf(path, stamp);
+        layer->files.push_back(std::move(stamp));
+    }
+    slot = std::move(layer);
     return slot;
 }
 

@@ -3,9 +3,11 @@
 // the same order. A vocabulary is a chain of layers: the built-ins at the
 // bottom, then one layer per module in the order the text loads them, each
 // over the one before, since a module may use the classes that an earlier
-// one defined. A layer is made again when its module file changed (its
-// modification time or size differ from those it was loaded from), and the
-// whole cache is dropped when the client reports changed files.
+// one defined. A layer is made again when a file it read changed (the
+// module or a file it includes: its modification time or size differ from
+// those it was loaded from, or it is gone), checked each time an analysis
+// asks for the layer, and the whole cache is dropped when the client
+// reports changed files.
 #pragma once
 
 #include <cstdint>
@@ -42,8 +44,17 @@ public:
     // The layer whose own registry holds the class (by pointer).
     const VocabularyNode* layerOfClass(const ValueClass* valueClass) const;
 
-    std::filesystem::file_time_type stamp{};
-    std::uintmax_t size = 0;
+    // A file the layer was loaded from, as it was then.
+    struct FileStamp {
+        std::string path;
+        std::filesystem::file_time_type time{};
+        std::uintmax_t size = 0;
+    };
+    // The module file first, then the files it included, each once.
+    std::vector<FileStamp> files;
+    // Whether every file of `files` is still as it was (one status call
+    // each).
+    bool unchanged() const;
 
 private:
     std::shared_ptr<const VocabularyNode> base_;

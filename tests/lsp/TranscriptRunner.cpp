@@ -7,9 +7,12 @@
 //                          (the workspace searched for the modules it loads)
 //   === transcript         the conversation (below)
 //   === exit               the exit code the server must end with
-//   === options            "manual-analysis": analyses are made only where
+//   === options WORD...    "manual-analysis": analyses are made only where
 //                          the transcript says "--- analyse", so that a
-//                          request can be seen waiting for one
+//                          request can be seen waiting for one;
+//                          "bundled-vocabulary": the server searches the
+//                          bundled vocabulary's folder as vst_lsp of the
+//                          build tree finds it from its own location
 //
 // In the transcript, "--> JSON" sends a message framed as the protocol
 // frames it, "==> STRING" sends the bytes of a JSON string literal as they
@@ -20,7 +23,8 @@
 // expected message is looked for among the messages not matched yet, in
 // the order they came, and waited for; at the end every message but a
 // publishDiagnostics superseded by a later one must have been matched.
-// {root} and {rootUri} stand for the workspace's path and file URI.
+// {root} and {rootUri} stand for the workspace's path and file URI, {vocab}
+// for the bundled vocabulary's folder.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -40,6 +44,7 @@
 #include "lsp/Server.h"
 #include "lsp/Transport.h"
 #include "lsp/Uri.h"
+#include "syntax/BundledVocabulary.h"
 #include "vst_c/Compiler.h"
 
 namespace {
@@ -196,6 +201,7 @@ struct Case {
     std::vector<Step> steps;
     int exitCode = -1;
     bool manualAnalysis = false;
+    bool bundledVocabulary = false;
 };
 
 bool readCase(const fs::path& path, Case& out, std::string& fault) {
@@ -215,7 +221,16 @@ bool readCase(const fs::path& path, Case& out, std::string& fault) {
             if (section == "file") body = &out.files.emplace_back(name, "").second;
             else if (section == "module") body = &out.modules.emplace_back(name, "").second;
             else if (section == "options") {
-                out.manualAnalysis = name == "manual-analysis";
+                for (std::string word = name; !word.empty(); word.clear(), words >> word) {
+                    if (word == "manual-analysis") {
+                        out.manualAnalysis = true;
+                    } else if (word == "bundled-vocabulary") {
+                        out.bundledVocabulary = true;
+                    } else {
+                        fault = "unknown option " + word;
+                        return false;
+                    }
+                }
             } else if (section != "transcript" && section != "exit") {
                 fault = "unknown section " + section;
                 return false;
@@ -293,6 +308,12 @@ TEST_P(Transcript, Runs) {
     int exitCode = -1;
     vst::lsp::ServerOptions options;
     options.threaded = !c.manualAnalysis;
+    if (c.bundledVocabulary) {
+        options.bundledVocabularyDir = vst::bundledVocabularyDir(VST_BUILD_DIR "/vst_lsp");
+        ASSERT_FALSE(options.bundledVocabularyDir.empty()) << "no bundled vocabulary beside " VST_BUILD_DIR "/vst_lsp";
+    }
+    const std::string vocabInJson =
+        Json(options.bundledVocabularyDir).dump().substr(1, Json(options.bundledVocabularyDir).dump().size() - 2);
     vst::lsp::Server server(writer, options);
     std::thread serverThread([&] { exitCode = server.run(input); });
     constexpr std::chrono::seconds kPatience{30};
@@ -311,7 +332,7 @@ TEST_P(Transcript, Runs) {
             continue;
         }
         const std::string text =
-            replaceAll(replaceAll(step.text, "{rootUri}", rootUri), "{root}", rootInJson);
+            replaceAll(replaceAll(replaceAll(step.text, "{rootUri}", rootUri), "{root}", rootInJson), "{vocab}", vocabInJson);
         const Json message = Json::parse(text, nullptr, false);
         if (message.is_discarded()) {
             ADD_FAILURE() << "line " << step.line << ": not JSON: " << text;

@@ -1,8 +1,12 @@
 // The vocabulary cache: a module chain is loaded once and shared; a module
-// whose file changed is loaded again (and what lies over it), one found
-// nowhere ends the chain; clear() forgets every module.
+// whose file changed, or a file it includes, is loaded again (and what lies
+// over it), one found nowhere ends the chain; clear() forgets every module.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,8 +17,10 @@
 namespace vst::lsp {
 namespace {
 
-std::vector<std::uint8_t> moduleBytes(const std::string& text) {
-    const CompileResult result = compile(text);
+std::vector<std::uint8_t> moduleBytes(const std::string& text, const std::vector<std::string>& searchDirs = {}) {
+    CompileSettings settings;
+    settings.searchDirs = searchDirs;
+    const CompileResult result = compile(text, settings);
     EXPECT_TRUE(result.ok()) << text;
     return std::vector<std::uint8_t>(result.data(), result.data() + result.size());
 }
@@ -55,6 +61,44 @@ TEST(VocabularyCacheTest, SharesAChainAndReloadsAChangedModule) {
 
     cache.clear();
     EXPECT_NE(cache.chain({"a.cvsb", "b.cvsb"}, source, {}), changed);
+}
+
+TEST(VocabularyCacheTest, ReloadsALayerWhenAFileItIncludesChanges) {
+    test::ScratchDir dir;
+    // The bundled vocabulary names CINCLUDE.
+    std::ifstream in(VST_PROJECT_DIR "/vocab/module.vst", std::ios::binary);
+    const std::string bundled((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    dir.write("module.cvsb", moduleBytes(bundled));
+    dir.write("inc.cvsb", moduleBytes("<CHUNK_SYNTAX Id=3 Name=Cherry/>"));
+    dir.write("top.cvsb", moduleBytes("<!loadsyntax file=module.cvsb/>\n<CINCLUDE File=inc.cvsb/>\n"
+                                      "<CHUNK_SYNTAX Id=4 Name=Top/>\n",
+                                      {dir.path()}));
+    const std::string source = dir.file("doc.vst");
+    VocabularyCache cache;
+    const auto first = cache.chain({"top.cvsb"}, source, {});
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(defines(*first, "Cherry"));
+    EXPECT_TRUE(defines(*first, "Top"));
+    EXPECT_EQ(cache.chain({"top.cvsb"}, source, {}), first) << "nothing changed: the same layer";
+
+    // Only the included file changes (another size, a later time); no one
+    // reports it.
+    dir.write("inc.cvsb", moduleBytes("<CHUNK_SYNTAX Id=3 Name=Damson/>"));
+    std::filesystem::last_write_time(dir.file("inc.cvsb"),
+                                     std::filesystem::last_write_time(dir.file("top.cvsb")) + std::chrono::seconds(5));
+    const auto changed = cache.chain({"top.cvsb"}, source, {});
+    ASSERT_TRUE(changed);
+    EXPECT_NE(changed, first);
+    EXPECT_TRUE(defines(*changed, "Damson"));
+    EXPECT_FALSE(defines(*changed, "Cherry"));
+    EXPECT_TRUE(defines(*changed, "Top"));
+
+    // The included file goes: the layer holds what loads without it.
+    std::filesystem::remove(dir.file("inc.cvsb"));
+    const auto without = cache.chain({"top.cvsb"}, source, {});
+    ASSERT_TRUE(without);
+    EXPECT_FALSE(defines(*without, "Damson"));
+    EXPECT_TRUE(defines(*without, "Top"));
 }
 
 }  // namespace

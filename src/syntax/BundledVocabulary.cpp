@@ -1,5 +1,5 @@
 // Finding the bundled vocabulary's folder: see BundledVocabulary.h.
-#include "cli/BundledVocabulary.h"
+#include "syntax/BundledVocabulary.h"
 
 #include <filesystem>
 #include <system_error>

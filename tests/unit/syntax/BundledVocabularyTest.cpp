@@ -6,7 +6,7 @@
 #include <string>
 
 #include "../TempDirectory.h"
-#include "cli/BundledVocabulary.h"
+#include "syntax/BundledVocabulary.h"
 
 namespace vst {
 namespace {

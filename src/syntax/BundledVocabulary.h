@@ -1,7 +1,9 @@
-// Where the bundled vocabulary (module.cvsb) lies, found from the compiler's
-// own file: beside it in a build tree, in share/vst_c of an installed one.
-// The front end searches that folder last, after every -I directory, so
-// that `<!loadsyntax file=module.cvsb/>` needs no -I.
+// Where the bundled vocabulary (module.cvsb) lies, found from the file of a
+// program of the package (vst_c, vst_lsp, which lie side by side): beside
+// it in a build tree, in share/vst_c of an installed one. The compiler's
+// front end and the language server search that folder last, after every
+// -I or includeDirs folder, so that `<!loadsyntax file=module.cvsb/>` needs
+// neither.
 #pragma once
 
 #include <string>

@@ -139,6 +139,38 @@ std::unique_ptr<Session> givenSession(benchmark::State& state, int& middle) {
     return std::make_unique<Session>(text);
 }
 
+// The memory the process has in use (resident), from /proc where there is
+// one; 0 elsewhere.
+double residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    double pages = 0;
+    double resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return resident * 4096;
+}
+
+// What the server holds for the given document, open and analysed, and
+// again after a keystroke and its analysis, in times the document's size
+// (held_x, after_edit_x): the resident memory it adds.
+void BM_GivenMemory(benchmark::State& state) {
+    double held = 0;
+    double afterEdit = 0;
+    for (auto _ : state) {
+        const double before = residentBytes();
+        int middle = 0;
+        const std::unique_ptr<Session> session = givenSession(state, middle);
+        if (!session || before == 0) return;
+        const auto size = static_cast<double>(session->server.documentText(kUri)->size());
+        held = (residentBytes() - before) / size;
+        session->keystroke(middle, 0, " ");
+        session->server.analysePending();
+        afterEdit = (residentBytes() - before) / size;
+    }
+    state.counters["held_x"] = held;
+    state.counters["after_edit_x"] = afterEdit;
+}
+BENCHMARK(BM_GivenMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_GivenKeystrokeToDiagnostics(benchmark::State& state) {
     int middle = 0;
     const std::unique_ptr<Session> session = givenSession(state, middle);

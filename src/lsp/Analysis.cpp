@@ -155,9 +155,11 @@ Analysis::Analysis(const AnalysisInput& input)
       sourceName_(input.sourceName),
       searchDirs_(input.searchDirs),
       encoding_(input.encoding),
-      lines_(*input.text),
+      lines_(input.lines ? input.lines : std::make_shared<const LineIndex>(*input.text)),
       shape_(readShape(*input.text, input.sourceName, input.searchDirs)) {
-    diagnostics_ = Converter(input, lines_).convert(shape_.diagnostics, fixes_);
+    diagnostics_ = Converter(input, *lines_).convert(shape_.diagnostics, fixes_);
+    shape_.diagnostics.clear();
+    shape_.diagnostics.shrink_to_fit();
     if (input.vocabularies) {
         builtIns_ = input.vocabularies->builtIns();
         std::shared_ptr<const VocabularyNode> node = builtIns_;
@@ -187,7 +189,7 @@ std::vector<Json> Analysis::rangesJson(const std::vector<Span>& spans) const {
         offsets.push_back(span.begin);
         offsets.push_back(span.end);
     }
-    const std::vector<Position> positions = lines_.positionsOf(*text_, offsets, encoding_);
+    const std::vector<Position> positions = lines_->positionsOf(*text_, offsets, encoding_);
     std::vector<Json> ranges;
     ranges.reserve(spans.size());
     for (std::size_t i = 0; i < spans.size(); ++i)

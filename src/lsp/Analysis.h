@@ -26,6 +26,8 @@ struct AnalysisInput {
     // for modules. The URI itself for a document that is no file.
     std::string sourceName;
     std::shared_ptr<const std::string> text;
+    // The text's line index; none: the analysis makes its own.
+    std::shared_ptr<const LineIndex> lines;
     std::vector<std::string> searchDirs;
     PositionEncoding encoding = PositionEncoding::Utf16;
     // Which edit of the document this is (the server's count, not the
@@ -56,7 +58,7 @@ public:
     const std::string& sourceName() const { return sourceName_; }
     const std::vector<std::string>& searchDirs() const { return searchDirs_; }
     PositionEncoding encoding() const { return encoding_; }
-    const LineIndex& lines() const { return lines_; }
+    const LineIndex& lines() const { return *lines_; }
     const DocumentShape& shape() const { return shape_; }
     // The protocol's Diagnostic objects, in the order the compiler found them.
     const Json& diagnostics() const { return diagnostics_; }
@@ -70,7 +72,7 @@ public:
     const VocabularyNode* vocabularyAt(std::size_t offset) const;
 
     // Between offsets and the protocol's positions and ranges.
-    std::size_t offsetOf(Position position) const { return lines_.offsetOf(*text_, position, encoding_); }
+    std::size_t offsetOf(Position position) const { return lines_->offsetOf(*text_, position, encoding_); }
     Json rangeJson(Span span) const;
     // Many spans at once (one walk over each line however many fall on it).
     std::vector<Json> rangesJson(const std::vector<Span>& spans) const;
@@ -83,7 +85,7 @@ private:
     std::string sourceName_;
     std::vector<std::string> searchDirs_;
     PositionEncoding encoding_;
-    LineIndex lines_;
+    std::shared_ptr<const LineIndex> lines_;
     DocumentShape shape_;
     Json diagnostics_ = Json::array();
     std::vector<QuickFix> fixes_;

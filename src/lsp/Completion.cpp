@@ -88,7 +88,7 @@ void addChunkNames(Items& items, const VocabularyNode* vocabulary) {
 void addClassNames(Items& items, const Analysis& analysis, const VocabularyNode* vocabulary, std::size_t offset) {
     const DocumentShape& shape = analysis.shape();
     for (const ShapeElement& element : shape.elements) {
-        if (element.start.begin >= offset) break;
+        if (element.begin >= offset) break;
         const ShapeDef* def = shape.defOf(element);
         if (!def) continue;
         const char* kind = def->id == kModuleEnum     ? "enumeration"
@@ -98,7 +98,7 @@ void addClassNames(Items& items, const Analysis& analysis, const VocabularyNode*
                                                       : nullptr;
         const ShapeParam* name = kind ? shape.paramNamed(element, "Name") : nullptr;
         if (name)
-            items.add(strValueText(std::string_view(analysis.text()).substr(name->value.begin, name->value.end - name->value.begin)),
+            items.add(strValueText(std::string_view(analysis.text()).substr(name->value().begin, name->value().end - name->value().begin)),
                       kItemTypeParameter, std::string(kind) + ", defined here");
     }
     if (!vocabulary) return;
@@ -139,8 +139,8 @@ std::uint32_t headAt(const DocumentShape& shape, std::size_t offset) {
     const std::uint32_t index = shape.elementAt(offset);
     if (index == kNone) return kNone;
     const ShapeElement& element = shape.elements[index];
-    if (offset < element.name.end) return kNone;
-    if (!element.head.empty() && element.head.begin < offset) return kNone;
+    if (offset < element.name().end) return kNone;
+    if (!element.head().empty() && element.head().begin < offset) return kNone;
     return index;
 }
 
@@ -180,7 +180,7 @@ Json completion(const Analysis& analysis, Position position) {
             // Inside !raw, '<' begins a value's class tag.
             const std::uint32_t open = shape.elementAt(offset);
             const ShapeDef* def = open == kNone ? nullptr : shape.defOf(shape.elements[open]);
-            if (def && def->name == "!raw" && !shape.elements[open].closed)
+            if (def && def->name == "!raw" && !shape.elements[open].closed())
                 addClassNames(items, analysis, vocabulary, offset);
             else
                 addChunkNames(items, vocabulary);
@@ -190,9 +190,9 @@ Json completion(const Analysis& analysis, Position position) {
             const std::uint32_t open = shape.elementAt(offset);
             if (open != kNone) {
                 const ShapeElement& element = shape.elements[open];
-                items.add(text.substr(element.name.begin, element.name.end - element.name.begin), kItemClass,
+                items.add(text.substr(element.name().begin, element.name().end - element.name().begin), kItemClass,
                           "closes the element opened on line " +
-                              std::to_string(analysis.lines().lineOf(element.start.begin) + 1));
+                              std::to_string(analysis.lines().lineOf(element.begin) + 1));
             }
             break;
         }
@@ -209,13 +209,13 @@ Json completion(const Analysis& analysis, Position position) {
             --equals;
             std::uint32_t index = element.paramCount;
             for (std::uint32_t i = 0; i < element.paramCount; ++i)
-                if (shape.params[element.firstParam + i].equals.begin == equals)
+                if (shape.params[element.firstParam + i].equals().begin == equals)
                     index = shape.params[element.firstParam + i].index;
             std::size_t nameEnd = equals;
             while (nameEnd > 0 && isWhitespace(text[nameEnd - 1])) --nameEnd;
             std::size_t nameBegin = nameEnd;
             while (nameBegin > 0 && !isDelimiter(text[nameBegin - 1])) --nameBegin;
-            if (nameBegin < nameEnd && nameBegin > element.name.end) {
+            if (nameBegin < nameEnd && nameBegin > element.name().end) {
                 for (std::uint32_t i = 0; i < def->params.size(); ++i)
                     if (sameName(def->params[i].name, text.data() + nameBegin, nameEnd - nameBegin)) index = i;
             }
@@ -241,7 +241,7 @@ Json completion(const Analysis& analysis, Position position) {
             for (std::uint32_t i = 0; i < element.paramCount; ++i) {
                 const ShapeParam& param = shape.params[element.firstParam + i];
                 // The token being typed is no value given yet.
-                if (param.index < given.size() && param.value.end < token) given[param.index] = true;
+                if (param.index < given.size() && param.value().end < token) given[param.index] = true;
             }
             for (std::size_t i = 0; i < def->params.size(); ++i) {
                 if (given[i]) continue;

@@ -41,8 +41,9 @@ public:
 
     void elementOpened(TextSpan start, TextSpan name, const ChunkDef& def) override {
         ShapeElement element;
-        element.start = spanOf(start);
-        element.name = spanOf(name);
+        element.begin = start.begin;
+        element.nameBegin = name.begin;
+        element.nameEnd = name.end;
         element.parent = open_.empty() ? kNone : open_.back();
         element.def = defIndex(def);
         element.firstParam = static_cast<std::uint32_t>(shape_.params.size());
@@ -53,11 +54,16 @@ public:
     void parameter(TextSpan name, TextSpan equals, TextSpan value, const ValueClass* valueClass) override {
         if (open_.empty()) return;
         ShapeElement& element = shape_.elements[open_.back()];
+        // An element's parameters lie together (what finds a parameter's
+        // element relies on it): one told after another element's is left
+        // out.
+        if (element.firstParam + element.paramCount != shape_.params.size()) return;
         ShapeParam param;
-        param.name = spanOf(name);
-        param.equals = spanOf(equals);
-        param.value = spanOf(value);
-        param.element = open_.back();
+        param.nameBegin = name.begin;
+        param.nameEnd = name.end;
+        param.equalsAt = equals.empty() ? kNone : equals.begin;
+        param.valueBegin = value.begin;
+        param.valueEnd = value.end;
         param.index = element.paramCount++;
         param.valueClass = valueClass ? classIndex(*valueClass) : kNone;
         shape_.params.push_back(param);
@@ -70,14 +76,17 @@ public:
     }
 
     void headEnded(TextSpan end, bool /*selfClosing*/) override {
-        if (!open_.empty()) shape_.elements[open_.back()].head = spanOf(end);
-    }
-
-    void closingTag(TextSpan tag, TextSpan name) override {
         if (open_.empty()) return;
         ShapeElement& element = shape_.elements[open_.back()];
-        element.closingTag = spanOf(tag);
-        element.closingName = spanOf(name);
+        element.headBegin = end.begin;
+        element.headEnd = end.end;
+    }
+
+    void closingTag(TextSpan /*tag*/, TextSpan name) override {
+        if (open_.empty()) return;
+        ShapeElement& element = shape_.elements[open_.back()];
+        element.closingNameBegin = name.begin;
+        element.closingNameEnd = name.end;
     }
 
     void elementClosed(TextSpan whole, const ChunkDef& def) override {
@@ -85,10 +94,9 @@ public:
         const std::uint32_t index = open_.back();
         open_.pop_back();
         ShapeElement& element = shape_.elements[index];
-        element.whole = spanOf(whole);
-        element.closed = true;
+        element.end = std::max<std::uint32_t>(whole.end, 1);
         if (def.name == "!loadsyntax" && element.paramCount > 0) {
-            const Span value = shape_.params[element.firstParam].value;
+            const Span value = shape_.params[element.firstParam].value();
             shape_.loads.push_back(
                 ShapeLoad{strValueText(std::string_view(*text_).substr(value.begin, value.end - value.begin)),
                           whole.end});
@@ -172,6 +180,10 @@ DocumentShape readShape(const std::string& text, const std::string& sourceName,
     options.sourceName = sourceName;
     options.searchDirs = searchDirs;
     ListenedCompilation result = compileListened(text, std::move(options), &recorder);
+    // The records grew by doubling; what they hold is all they keep.
+    shape.elements.shrink_to_fit();
+    shape.params.shrink_to_fit();
+    shape.comments.shrink_to_fit();
     shape.ok = result.ok;
     shape.bytes = std::move(result.bytes);
     shape.diagnostics = std::move(result.diagnostics);
@@ -183,12 +195,12 @@ std::uint32_t DocumentShape::elementAt(std::size_t offset) const {
     // The last element that begins before the offset, then out through its
     // parents to one that is still open there.
     auto after = std::upper_bound(elements.begin(), elements.end(), offset,
-                                  [](std::size_t at, const ShapeElement& e) { return at <= e.start.begin; });
+                                  [](std::size_t at, const ShapeElement& e) { return at <= e.begin; });
     if (after == elements.begin()) return kNone;
     std::uint32_t index = static_cast<std::uint32_t>(after - elements.begin()) - 1;
     while (index != kNone) {
         const ShapeElement& element = elements[index];
-        if (!element.closed || offset < element.whole.end) return index;
+        if (!element.closed() || offset < element.end) return index;
         index = element.parent;
     }
     return kNone;
@@ -196,11 +208,11 @@ std::uint32_t DocumentShape::elementAt(std::size_t offset) const {
 
 std::uint32_t DocumentShape::elementNamedAt(std::size_t offset) const {
     const std::uint32_t index = elementAt(offset);
-    if (index != kNone && elements[index].name.touches(offset)) return index;
+    if (index != kNone && elements[index].name().touches(offset)) return index;
     // A cursor just behind the name of an element that ended there.
     if (offset > 0) {
         const std::uint32_t before = elementAt(offset - 1);
-        if (before != kNone && elements[before].name.touches(offset)) return before;
+        if (before != kNone && elements[before].name().touches(offset)) return before;
     }
     return kNone;
 }
@@ -218,14 +230,24 @@ const ShapeParam* DocumentShape::paramNamed(const ShapeElement& element, const c
 
 std::uint32_t DocumentShape::paramAt(std::size_t offset) const {
     auto after = std::upper_bound(params.begin(), params.end(), offset, [](std::size_t at, const ShapeParam& p) {
-        const std::uint32_t begin = p.name.empty() ? (p.equals.empty() ? p.value.begin : p.equals.begin) : p.name.begin;
+        const std::uint32_t begin =
+            p.nameBegin != p.nameEnd ? p.nameBegin : (p.equalsAt != kNone ? p.equalsAt : p.valueBegin);
         return at < begin;
     });
     if (after == params.begin()) return kNone;
     const ShapeParam& param = *(after - 1);
-    if (param.name.touches(offset) || param.equals.contains(offset) || param.value.touches(offset))
+    if (param.name().touches(offset) || param.equals().contains(offset) || param.value().touches(offset))
         return static_cast<std::uint32_t>(after - params.begin()) - 1;
     return kNone;
+}
+
+std::uint32_t DocumentShape::elementOf(std::uint32_t paramIndex) const {
+    // Each element's parameters lie together, in the order of the
+    // elements: its own are the first that end behind the index.
+    const auto owner = std::partition_point(elements.begin(), elements.end(), [&](const ShapeElement& e) {
+        return e.firstParam + e.paramCount <= paramIndex;
+    });
+    return static_cast<std::uint32_t>(owner - elements.begin());
 }
 
 }  // namespace vst::lsp

@@ -33,29 +33,48 @@ struct Span {
     bool touches(std::size_t offset) const { return begin <= offset && offset <= end; }
 };
 
+// The records of elements and parameters are the bulk of what a large
+// text costs, so they keep offsets only (names and values stay in the
+// text) and nothing that follows from the others: an element's start runs
+// from its '<' to the end of its name, its whole from the '<' to `end`, its
+// closing tag ends where it does; a parameter's element is the one whose
+// parameters hold its index (DocumentShape::elementOf).
 struct ShapeElement {
-    Span start;           // '<' to the end of the name
-    Span name;            // the name as written
-    Span head;            // "/>" or '>' ending the head; empty while not read
-    Span closingTag;      // the closing tag that closed it; empty: none
-    Span closingName;     // the name written in that tag
-    Span whole;           // '<' to the last '>'; empty while not closed
+    std::uint32_t begin = 0;      // the '<'
+    std::uint32_t nameBegin = 0;  // the name as written
+    std::uint32_t nameEnd = 0;
+    std::uint32_t headBegin = 0;  // "/>" or '>' ending the head; empty while not read
+    std::uint32_t headEnd = 0;
+    std::uint32_t closingNameBegin = 0;  // the name written in the closing tag; empty: none
+    std::uint32_t closingNameEnd = 0;
+    std::uint32_t end = 0;  // behind the last '>'; 0 while not closed
     std::uint32_t parent = kNone;
     std::uint32_t def = kNone;  // index in DocumentShape::defs
     std::uint32_t firstParam = 0;
     std::uint32_t paramCount = 0;
-    bool closed = false;
+
+    Span start() const { return Span{begin, nameEnd}; }
+    Span name() const { return Span{nameBegin, nameEnd}; }
+    Span head() const { return Span{headBegin, headEnd}; }
+    Span closingName() const { return Span{closingNameBegin, closingNameEnd}; }
+    Span whole() const { return Span{begin, end}; }
+    bool closed() const { return end != 0; }
 };
 
 struct ShapeParam {
-    Span name;    // empty for a positional value
-    Span equals;  // the '=' (empty for a !raw value)
-    Span value;
-    std::uint32_t element = kNone;
+    std::uint32_t nameBegin = 0;  // empty for a positional value
+    std::uint32_t nameEnd = 0;
+    std::uint32_t equalsAt = kNone;  // the '='; kNone for a !raw value
+    std::uint32_t valueBegin = 0;
+    std::uint32_t valueEnd = 0;
     std::uint32_t index = 0;            // which parameter of the definition
     std::uint32_t valueClass = kNone;   // index in DocumentShape::classes
     std::uint32_t outputOffset = kNone; // where the value's bytes lie in the output
     std::uint32_t outputSize = 0;
+
+    Span name() const { return Span{nameBegin, nameEnd}; }
+    Span equals() const { return equalsAt == kNone ? Span{} : Span{equalsAt, equalsAt + 1}; }
+    Span value() const { return Span{valueBegin, valueEnd}; }
 };
 
 struct ShapeClass {
@@ -95,6 +114,8 @@ struct DocumentShape {
     std::vector<ShapeLoad> loads;
     bool ok = false;
     std::vector<std::uint8_t> bytes;  // the output, when the text compiled
+    // What the compiler said; the analysis takes them (into the protocol's
+    // form) and leaves this empty.
     std::vector<Diagnostic> diagnostics;
     std::vector<std::string> loadedFiles;
 
@@ -105,6 +126,11 @@ struct DocumentShape {
     std::uint32_t elementNamedAt(std::size_t offset) const;
     // The parameter whose name or value `offset` touches; kNone when none.
     std::uint32_t paramAt(std::size_t offset) const;
+    // The element whose parameter the one at `paramIndex` is.
+    std::uint32_t elementOf(std::uint32_t paramIndex) const;
+    const ShapeElement& elementOf(const ShapeParam& param) const {
+        return elements[elementOf(static_cast<std::uint32_t>(&param - params.data()))];
+    }
     const ShapeDef* defOf(const ShapeElement& element) const {
         return element.def == kNone ? nullptr : &defs[element.def];
     }

@@ -35,13 +35,13 @@ std::uint32_t elementNamed(const DocumentShape& shape, std::size_t offset) {
     const std::uint32_t named = shape.elementNamedAt(offset);
     if (named != kNone) return named;
     for (std::uint32_t index = shape.elementAt(offset); index != kNone; index = shape.elements[index].parent)
-        if (shape.elements[index].closingName.touches(offset) && !shape.elements[index].closingName.empty())
+        if (shape.elements[index].closingName().touches(offset) && !shape.elements[index].closingName().empty())
             return index;
     // A cursor behind a closing tag's name, at its '>', finds the element
     // closed just before it.
     if (offset > 0)
         for (std::uint32_t index = shape.elementAt(offset - 1); index != kNone; index = shape.elements[index].parent)
-            if (shape.elements[index].closingName.touches(offset) && !shape.elements[index].closingName.empty())
+            if (shape.elements[index].closingName().touches(offset) && !shape.elements[index].closingName().empty())
                 return index;
     return kNone;
 }
@@ -105,29 +105,29 @@ Json hover(const Analysis& analysis, Position position) {
             markdown += (i ? ", `" : "parameters: `") + def->params[i].name + "` " +
                         (valueClass ? valueClass->name : std::string("?"));
         }
-        const std::string origin = definedBy(analysis, element.start.begin, def->name);
+        const std::string origin = definedBy(analysis, element.begin, def->name);
         if (!origin.empty()) markdown += "\n\n" + origin;
-        const Span span = element.name.touches(offset) ? element.name : element.closingName;
+        const Span span = element.name().touches(offset) ? element.name() : element.closingName();
         return hoverJson(analysis, markdown, span);
     }
 
     const std::uint32_t at = shape.paramAt(offset);
     if (at == kNone) return nullptr;
     const ShapeParam& param = shape.params[at];
-    const ShapeElement& element = shape.elements[param.element];
+    const ShapeElement& element = shape.elementOf(param);
     const ShapeDef* def = shape.defOf(element);
     const ShapeClass* valueClass = shape.classOf(param.valueClass);
     const std::string paramName =
         def && param.index < def->params.size() ? def->params[param.index].name : std::string("value");
-    if (param.name.touches(offset) && !param.name.empty()) {
+    if (param.name().touches(offset) && !param.name().empty()) {
         std::string markdown = "`" + paramName + "`: parameter " + std::to_string(param.index + 1) + " of **" +
                                (def ? def->name : std::string("?")) + "**";
         if (valueClass) markdown += "\n\n" + classLine(*valueClass);
-        return hoverJson(analysis, markdown, param.name);
+        return hoverJson(analysis, markdown, param.name());
     }
     std::string markdown = "`" + paramName + "` of **" + (def ? def->name : std::string("?")) + "**";
     if (valueClass) markdown += "\n\n" + classLine(*valueClass);
-    const std::string written = spanText(text, param.value);
+    const std::string written = spanText(text, param.value());
     if (valueClass && !valueClass->enumerators.empty())
         if (const auto* enumerator = enumeratorOf(shape, param, *valueClass, written))
             markdown += "\n\nenumerator `" + enumerator->first + "` = " + std::to_string(enumerator->second);
@@ -146,7 +146,7 @@ Json hover(const Analysis& analysis, Position position) {
     } else if (!shape.ok) {
         markdown += "\n\n(the text does not compile: no bytes to show)";
     }
-    return hoverJson(analysis, markdown, param.value);
+    return hoverJson(analysis, markdown, param.value());
 }
 
 namespace {
@@ -169,7 +169,7 @@ std::uint32_t findDefinition(const DocumentShape& shape, const std::string& text
     auto nameIs = [&](const ShapeElement& element, const std::string& name) {
         const ShapeParam* param = shape.paramNamed(element, "Name");
         if (!param) return false;
-        const std::string value = strValueText(std::string_view(text).substr(param->value.begin, param->value.end - param->value.begin));
+        const std::string value = strValueText(std::string_view(text).substr(param->value().begin, param->value().end - param->value().begin));
         return sameName(name, value.data(), value.size());
     };
     for (std::uint32_t i = 0; i < shape.elements.size(); ++i) {
@@ -184,7 +184,7 @@ std::uint32_t findDefinition(const DocumentShape& shape, const std::string& text
         // The child that defines the enumerator or the parameter.
         const std::uint16_t childId = wanted.kind == Wanted::Kind::Enumerator ? kModuleEnumItem : kModuleParam;
         for (std::uint32_t j = i + 1; j < shape.elements.size() && shape.elements[j].parent != kNone &&
-                                      (!element.closed || shape.elements[j].start.begin < element.whole.end);
+                                      (!element.closed() || shape.elements[j].begin < element.end);
              ++j) {
             const ShapeElement& child = shape.elements[j];
             const ShapeDef* childDef = shape.defOf(child);
@@ -239,11 +239,11 @@ Json definition(const Analysis& analysis, Position position, const std::vector<s
         const std::uint32_t at = shape.paramAt(offset);
         if (at == kNone) return nullptr;
         const ShapeParam& param = shape.params[at];
-        const ShapeDef* def = shape.defOf(shape.elements[param.element]);
+        const ShapeDef* def = shape.defOf(shape.elementOf(param));
         if (!def || param.index >= def->params.size()) return nullptr;
         const ShapeClass* valueClass = shape.classOf(param.valueClass);
-        const std::string written = spanText(text, param.value);
-        if (param.name.touches(offset) && !param.name.empty()) {
+        const std::string written = spanText(text, param.value());
+        if (param.name().touches(offset) && !param.name().empty()) {
             wanted = Wanted{Wanted::Kind::Parameter, def->name, def->params[param.index].name};
             if (vocabulary) node = vocabulary->definitionOf(def->name).first;
         } else if (valueClass && !valueClass->enumerators.empty()) {
@@ -261,7 +261,7 @@ Json definition(const Analysis& analysis, Position position, const std::vector<s
     // Defined in this very text (a vocabulary source names its own).
     const std::uint32_t here = findDefinition(shape, text, wanted);
     if (here != kNone && (!node || node->modulePath().empty()))
-        return locationIn(analysis.uri(), text, analysis.encoding(), shape.elements[here].start);
+        return locationIn(analysis.uri(), text, analysis.encoding(), shape.elements[here].start());
     if (!node || node->modulePath().empty()) return nullptr;
     const std::string source = moduleSource(node->modulePath(), roots, analysis.searchDirs());
     if (!source.empty()) {
@@ -271,7 +271,7 @@ Json definition(const Analysis& analysis, Position position, const std::vector<s
             const DocumentShape sourceShape = readShape(sourceText, source, analysis.searchDirs());
             const std::uint32_t found = findDefinition(sourceShape, sourceText, wanted);
             if (found != kNone)
-                return locationIn(uriFromPath(source), sourceText, analysis.encoding(), sourceShape.elements[found].start);
+                return locationIn(uriFromPath(source), sourceText, analysis.encoding(), sourceShape.elements[found].start());
         }
     }
     const Json start = positionJson({});

@@ -21,9 +21,9 @@ constexpr int kSymbolEvent = 24;
 // the end, else behind what was read of it.
 std::uint32_t elementEnd(const DocumentShape& shape, std::uint32_t index) {
     const ShapeElement& element = shape.elements[index];
-    if (element.closed) return element.whole.end;
-    std::uint32_t end = std::max(element.name.end, element.head.end);
-    if (element.paramCount > 0) end = std::max(end, shape.params[element.firstParam + element.paramCount - 1].value.end);
+    if (element.closed()) return element.end;
+    std::uint32_t end = std::max(element.name().end, element.head().end);
+    if (element.paramCount > 0) end = std::max(end, shape.params[element.firstParam + element.paramCount - 1].value().end);
     return end;
 }
 
@@ -67,8 +67,8 @@ RawJson documentSymbols(const Analysis& analysis) {
                     : depth[i] >= kMaxOutlineDepth   ? holder[parent]
                                                      : kNone;
         listedUnder[i] = depth[i] < kMaxOutlineDepth ? parent : holder[parent];
-        offsets.insert(offsets.end(), {element.start.begin, elementEnd(shape, static_cast<std::uint32_t>(i)),
-                                       element.name.begin, element.name.end});
+        offsets.insert(offsets.end(), {element.begin, elementEnd(shape, static_cast<std::uint32_t>(i)),
+                                       element.name().begin, element.name().end});
     }
     const std::vector<Position> positions = analysis.lines().positionsOf(text, offsets, analysis.encoding());
     // The elements come in text order, a parent before its children: each
@@ -100,15 +100,15 @@ RawJson documentSymbols(const Analysis& analysis) {
         }
         const ShapeDef* def = shape.defOf(element);
         out += "{\"name\":";
-        appendJsonString(out, std::string_view(text).substr(element.name.begin, element.name.end - element.name.begin));
+        appendJsonString(out, std::string_view(text).substr(element.name().begin, element.name().end - element.name().begin));
         const ShapeParam* detail = nullptr;
         if (def && !def->directive())
             detail = shape.paramNamed(element, "Name");
         else if (def && element.paramCount > 0)
             detail = &shape.params[element.firstParam];
-        if (detail && !detail->value.empty()) {
+        if (detail && !detail->value().empty()) {
             out += ",\"detail\":";
-            appendJsonString(out, std::string_view(text).substr(detail->value.begin, detail->value.end - detail->value.begin));
+            appendJsonString(out, std::string_view(text).substr(detail->value().begin, detail->value().end - detail->value().begin));
         }
         out += ",\"kind\":";
         appendNumber(out, !def || !def->directive() ? kSymbolStruct : def->name == "!loadsyntax" ? kSymbolModule : kSymbolEvent);
@@ -131,7 +131,7 @@ Json foldingRanges(const Analysis& analysis) {
     // in text order too.
     std::vector<std::pair<Span, bool>> folds;  // span, comment
     for (std::uint32_t i = 0; i < shape.elements.size(); ++i)
-        folds.push_back({Span{shape.elements[i].start.begin, elementEnd(shape, i)}, false});
+        folds.push_back({Span{shape.elements[i].begin, elementEnd(shape, i)}, false});
     for (const Span& comment : shape.comments) folds.push_back({comment, true});
     std::stable_sort(folds.begin(), folds.end(), [](const auto& a, const auto& b) { return a.first.begin < b.first.begin; });
     for (const auto& [span, isComment] : folds) {
@@ -181,12 +181,12 @@ RawJson semanticTokens(const Analysis& analysis) {
     for (const ShapeElement& element : shape.elements) {
         const ShapeDef* def = shape.defOf(element);
         const int type = def && def->directive() ? token::Directive : token::Chunk;
-        pieces.push_back({element.name.begin, element.name.end, type});
-        if (!element.closingName.empty()) pieces.push_back({element.closingName.begin, element.closingName.end, type});
+        pieces.push_back({element.name().begin, element.name().end, type});
+        if (!element.closingName().empty()) pieces.push_back({element.closingName().begin, element.closingName().end, type});
     }
     for (const ShapeParam& param : shape.params) {
-        if (!param.name.empty()) pieces.push_back({param.name.begin, param.name.end, token::Parameter});
-        pieces.push_back({param.value.begin, param.value.end, valueToken(shape.classOf(param.valueClass))});
+        if (!param.name().empty()) pieces.push_back({param.name().begin, param.name().end, token::Parameter});
+        pieces.push_back({param.value().begin, param.value().end, valueToken(shape.classOf(param.valueClass))});
     }
     for (const Span& comment : shape.comments) pieces.push_back({comment.begin, comment.end, token::Comment});
     std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.begin < b.begin; });
@@ -239,17 +239,17 @@ Json inlayHints(const Analysis& analysis, const TextRange& range) {
     std::vector<const ShapeParam*> positional;
     std::vector<std::string> labels;
     auto first = std::lower_bound(shape.params.begin(), shape.params.end(), from,
-                                  [](const ShapeParam& p, std::size_t at) { return p.value.end < at; });
-    for (auto it = first; it != shape.params.end() && it->value.begin <= to; ++it) {
-        if (!it->name.empty() || it->equals.empty()) continue;
-        const ShapeDef* def = shape.defOf(shape.elements[it->element]);
+                                  [](const ShapeParam& p, std::size_t at) { return p.value().end < at; });
+    for (auto it = first; it != shape.params.end() && it->value().begin <= to; ++it) {
+        if (!it->name().empty() || it->equals().empty()) continue;
+        const ShapeDef* def = shape.defOf(shape.elementOf(*it));
         if (!def || it->index >= def->params.size()) continue;
         positional.push_back(&*it);
         labels.push_back(def->params[it->index].name);
     }
     std::vector<Span> spans;
     spans.reserve(positional.size());
-    for (const ShapeParam* param : positional) spans.push_back(param->equals);
+    for (const ShapeParam* param : positional) spans.push_back(param->equals());
     const std::vector<Json> ranges = analysis.rangesJson(spans);
     Json hints = Json::array();
     for (std::size_t i = 0; i < positional.size(); ++i)

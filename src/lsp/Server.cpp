@@ -6,6 +6,7 @@
 
 #include "lsp/Features.h"
 #include "lsp/Uri.h"
+#include "platform/Platform.h"
 
 #ifndef VST_VERSION
 #define VST_VERSION "0.0.0"
@@ -14,6 +15,10 @@
 namespace vst::lsp {
 
 namespace {
+
+// After the analysis of a text of this many bytes or more, the memory the
+// compilation freed is given back to the system.
+constexpr std::size_t kReleaseAfterBytes = std::size_t{8} << 20;
 
 // What a handler throws when the params of a message are not what the
 // method takes; the request is answered with invalid params.
@@ -385,6 +390,9 @@ void Server::didChange(const Json& params) {
     const auto found = documents_.find(uri);
     if (found == documents_.end()) throw BadParams{"the document is not open: " + uri};
     TextDocument& document = found->second.document;
+    // The analysis of the old text goes first (changed() would drop it
+    // anyway), so that the text is edited in place rather than copied.
+    found->second.analysis.reset();
     // Each change applies to the text the one before it left.
     for (const Change& edit : edits) {
         if (edit.range)
@@ -455,6 +463,10 @@ void Server::answerFromAnalysis(const Json& id, const Json& params, Answer answe
 
 void Server::changed(OpenDocument& document, bool now) {
     ++document.generation;
+    // No request reads an analysis of an older text: the old one goes at
+    // once, and with it its hold on the text, which the next edit may then
+    // change in place.
+    document.analysis.reset();
     document.due = now ? Clock::now() : Clock::now() + options_.debounce;
     wake_.notify_all();
 }
@@ -496,6 +508,7 @@ bool Server::analyseDue(std::unique_lock<std::mutex>& lock, bool ignoreDebounce,
     input.uri = *chosenUri;
     input.sourceName = chosen->sourceName;
     input.text = chosen->document.sharedText();
+    input.lines = chosen->document.sharedLines();
     input.searchDirs = searchDirs_;
     input.encoding = encoding_;
     input.generation = chosen->generation;
@@ -503,6 +516,9 @@ bool Server::analyseDue(std::unique_lock<std::mutex>& lock, bool ignoreDebounce,
     input.vocabularies = &vocabularies_;
     lock.unlock();
     auto analysis = std::make_shared<const Analysis>(input);
+    // The compilation of a large text freed much that the allocator would
+    // keep (the analysis holds only its records).
+    if (input.text->size() >= kReleaseAfterBytes) platform::releaseFreeMemory();
     lock.lock();
     // The document may have been changed or closed meanwhile: then this
     // result is void, and a newer analysis is due.

@@ -103,7 +103,7 @@ private:
         TextDocument document;
         std::uint64_t generation = 0;
         Clock::time_point due;
-        std::shared_ptr<const Analysis> analysis;  // the newest finished one
+        std::shared_ptr<const Analysis> analysis;  // of the current text; none while it is due
         std::vector<Waiting> waiting;
         bool current() const { return analysis && analysis->generation() == generation; }
     };

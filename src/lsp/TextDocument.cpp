@@ -12,17 +12,24 @@ std::string& TextDocument::editable() {
 }
 
 void TextDocument::replace(const TextRange& range, const std::string& replacement, PositionEncoding encoding) {
-    std::size_t from = lines_.offsetOf(*text_, range.start, encoding);
-    std::size_t to = lines_.offsetOf(*text_, range.end, encoding);
+    std::size_t from = lines_->offsetOf(*text_, range.start, encoding);
+    std::size_t to = lines_->offsetOf(*text_, range.end, encoding);
     if (to < from) std::swap(from, to);
     std::string& text = editable();
     text.replace(from, to - from, replacement);
-    lines_.rebuild(text);
+    reindex();
 }
 
 void TextDocument::replaceAll(std::string text) {
     text_ = std::make_shared<std::string>(std::move(text));
-    lines_.rebuild(*text_);
+    reindex();
+}
+
+void TextDocument::reindex() {
+    if (lines_.use_count() > 1)
+        lines_ = std::make_shared<LineIndex>(*text_);
+    else
+        lines_->rebuild(*text_);
 }
 
 }  // namespace vst::lsp

@@ -1,8 +1,9 @@
 // The text of an open document as the client last sent it, with its line
 // index, edited in place by the changes of didChange: a range in the
 // negotiated encoding and the text that replaces it, or a whole new text.
-// An analysis shares the text it was made from; an edit copies the text
-// first only while one still holds it.
+// An analysis shares the text it was made from and its line index; an edit
+// copies the text first, and makes a new index, only while one still holds
+// them.
 #pragma once
 
 #include <cstdint>
@@ -21,12 +22,16 @@ struct TextRange {
 class TextDocument {
 public:
     TextDocument(std::string text, std::int64_t version)
-        : text_(std::make_shared<std::string>(std::move(text))), lines_(*text_), version_(version) {}
+        : text_(std::make_shared<std::string>(std::move(text))),
+          lines_(std::make_shared<LineIndex>(*text_)),
+          version_(version) {}
 
     const std::string& text() const { return *text_; }
     // The text, to be kept as it is now.
     std::shared_ptr<const std::string> sharedText() const { return text_; }
-    const LineIndex& lines() const { return lines_; }
+    const LineIndex& lines() const { return *lines_; }
+    // The line index, to be kept as it is now.
+    std::shared_ptr<const LineIndex> sharedLines() const { return lines_; }
     std::int64_t version() const { return version_; }
     void setVersion(std::int64_t version) { version_ = version; }
 
@@ -38,9 +43,11 @@ public:
 private:
     // Ours alone to edit while no one else holds it.
     std::string& editable();
+    // Indexes the lines of the text as it is now.
+    void reindex();
 
     std::shared_ptr<std::string> text_;
-    LineIndex lines_;
+    std::shared_ptr<LineIndex> lines_;
     std::int64_t version_ = 0;
 };
 

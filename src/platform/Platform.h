@@ -121,6 +121,11 @@ std::string executablePath(const char* argv0);
 // A process-unique number for building temporary file names.
 std::uint32_t processId();
 
+// Gives the system back the free memory the allocator keeps for later
+// (after a long-running program freed much at once); nothing where the
+// allocator returns it by itself.
+void releaseFreeMemory();
+
 // A block of fixed memory that one side allocates and another frees.
 void* fixedAlloc(std::size_t bytes);
 // Gives a block of `bytes` holding the contents of `block` up to the smaller

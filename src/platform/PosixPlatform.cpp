@@ -6,6 +6,9 @@
 #include <cstring>
 #include <string>
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -204,6 +207,13 @@ std::string executablePath(const char* argv0) {
 }
 
 std::uint32_t processId() { return static_cast<std::uint32_t>(::getpid()); }
+
+void releaseFreeMemory() {
+#ifdef __GLIBC__
+    // glibc keeps freed blocks below its mapping threshold in the heap.
+    ::malloc_trim(0);
+#endif
+}
 
 void* fixedAlloc(std::size_t bytes) { return std::malloc(bytes == 0 ? 1 : bytes); }
 

@@ -312,6 +312,9 @@ std::string executablePath(const char* argv0) {
 
 std::uint32_t processId() { return static_cast<std::uint32_t>(::GetCurrentProcessId()); }
 
+// The process heap decommits large free blocks by itself.
+void releaseFreeMemory() {}
+
 // A GMEM_FIXED block's handle is its address.
 void* fixedAlloc(std::size_t bytes) { return ::GlobalAlloc(GMEM_FIXED, bytes == 0 ? 1 : bytes); }
 

@@ -1,7 +1,11 @@
 #include "parallel/StructuralScan.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "text/NameCompare.h"
 #include "text/SourceCursor.h"
@@ -24,6 +28,39 @@ const char* skipToken(const char* p) {
 
 }  // namespace
 
+std::size_t countLineEnds(const char* from, const char* to) {
+    std::size_t count = 0;
+    const char* p = from;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: each '\n' adds one to its lane (a compare
+    // gives -1, subtracted), and the lanes are summed before they can wrap.
+    const __m128i newline = _mm_set1_epi8('\n');
+    while (to - p >= 16) {
+        __m128i lanes = _mm_setzero_si128();
+        for (int i = 0; i < 255 && to - p >= 16; ++i, p += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, newline));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    }
+#else
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    for (; to - p >= 8; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        const std::uint64_t x = word ^ (kOnes * '\n');  // a zero byte for each '\n'
+        // The high bit of each byte that is not zero, then how many those are.
+        const std::uint64_t nonZero = (((x & kLow7) + kLow7) | x) & ~kLow7;
+        count += 8 - static_cast<std::size_t>(((nonZero >> 7) * kOnes) >> 56);
+    }
+#endif
+    for (; p < to; ++p) count += *p == '\n';
+    return count;
+}
+
 StructuralScan::StructuralScan(const char* text, const char* end, std::size_t rangeBytes)
     : text_(text), end_(end), rangeBytes_(std::max<std::size_t>(rangeBytes, 1)), pos_(text) {}
 
@@ -35,7 +72,7 @@ void StructuralScan::makePoint(SplitPoint& point, const char* at) {
             lineStart = p;
             break;
         }
-    lastLine_ += static_cast<std::uint32_t>(std::count(lastCut_, at, '\n'));
+    lastLine_ += static_cast<std::uint32_t>(countLineEnds(lastCut_, at));
     lastLineStart_ = lineStart;
     lastCut_ = at;
     point.at = at;
@@ -89,7 +126,7 @@ BlockSummary StructuralScan::scanBlock(const char* text, const char* end, const 
     summary.open = std::move(scan.open_);
     summary.loads = std::move(scan.loads_);
     if (summary.certain)
-        summary.lineEnds = static_cast<std::uint32_t>(std::count(from, summary.reached, '\n'));
+        summary.lineEnds = static_cast<std::uint32_t>(countLineEnds(from, summary.reached));
     return summary;
 }
 

@@ -70,6 +70,9 @@ struct BlockSummary {
     std::uint32_t lineEnds = 0;     // '\n' in [from, reached)
 };
 
+// How many '\n' stand in [from, to), sixteen (or eight) bytes at a time.
+std::size_t countLineEnds(const char* from, const char* to);
+
 class StructuralScan {
 public:
     // Scans [text, end); *end is the text's NUL and no NUL stands before

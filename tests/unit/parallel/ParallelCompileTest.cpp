@@ -309,6 +309,23 @@ TEST(StructuralScan, CountsLinesUpToEachCut) {
     EXPECT_EQ(seen, "1:0 3:0 3:5 4:0 4:4 ");
 }
 
+// The line ends counted many bytes at a time: from and to every place
+// against the words they are counted in, and a long run of nothing else
+// (more than a byte's count per place).
+TEST(StructuralScan, CountsLineEndsFromAndToEveryPlace) {
+    std::string text;
+    for (int i = 0; i < 70; ++i) text += i % 3 == 0 || i % 7 == 0 ? '\n' : 'x';
+    text += std::string(5000, '\n');
+    const char* p = text.c_str();
+    for (std::size_t from = 0; from < 70; ++from)
+        for (std::size_t to = from; to < 70; ++to)
+            ASSERT_EQ(parallel::countLineEnds(p + from, p + to),
+                      static_cast<std::size_t>(std::count(p + from, p + to, '\n')))
+                << from << ".." << to;
+    EXPECT_EQ(parallel::countLineEnds(p + 1, p + text.size()),
+              static_cast<std::size_t>(std::count(p + 1, p + text.size(), '\n')));
+}
+
 // The structural pass in blocks cuts only where the single pass, cutting
 // before every element it is sure of, cuts too, and knows there what it
 // knows: the chunks open, the line and its start, the loads before. Blocks

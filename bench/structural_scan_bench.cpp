@@ -1,8 +1,9 @@
 // The structural pass of -j against one thread's compilation of the same
 // text, in one run: its speed (bytes per second) must stay well above what
 // the threads together compile, or it would limit the speed-up. Texts of
-// 16 MB like the throughput benchmark's core source and like a scene of one
-// chunk with many children, cut into ranges of 1 MB: the single pass, and
+// 16 MB like the throughput benchmark's core and loaded sources and like a
+// scene of one chunk with many children, cut into ranges of 1 MB (the
+// loaded one is not compiled: it needs its vocabulary): the single pass, and
 // the pass in blocks (as -j runs it) on 1, 2, 4 and 8 threads.
 #include <benchmark/benchmark.h>
 
@@ -51,10 +52,34 @@ std::string sceneText() {
     return text + "</CHUNK_SYNTAX>\n";
 }
 
+// Like the throughput benchmark's loaded source: elements of a loaded
+// vocabulary with braced values, comments and raw values (the pass does not
+// need the vocabulary).
+std::string loadedText() {
+    std::string text;
+    char block[1024];
+    for (int i = 0; text.size() < kBytes; ++i) {
+        std::snprintf(block, sizeof block,
+                      "<GROUP Name=\"group %d\">\n"
+                      "  <ITEM Name=item_%d Count=%d Scale=1.5 Mass=-2.25e-3 Flags=0x%02x Delta=-%d Shade=green "
+                      "Span={%d, %d} At={1.5, -2, %d.25} Data=00ff10ab/>\n"
+                      "  <!-- a comment among the children -->\n"
+                      "  <ITEM =\"second item\" =-%d =0.125 =%d.5 =$7f =12 =Blue ={-1,%d} ={0,0,0} =deadbeef0102/>\n"
+                      "  <!raw <int>42 <str>tail>\n"
+                      "  <item name=x count=%d scale=3 mass=1e-3 flags=1 delta=0 shade=RED span={ 0 , 0 } "
+                      "at={.5,1e-3,-0.5} data=/>\n"
+                      "</GROUP>\n",
+                      i, i, i, i % 256, i % 30000, i, i + 1, i % 100, i, i % 1000, i, i * 3);
+        text += block;
+    }
+    return text;
+}
+
 const std::string& textOf(int kind) {
     static const std::string core = coreText();
     static const std::string scene = sceneText();
-    return kind == 0 ? core : scene;
+    static const std::string loaded = loadedText();
+    return kind == 0 ? core : kind == 1 ? scene : loaded;
 }
 
 void BM_StructuralScan(benchmark::State& state) {
@@ -98,10 +123,10 @@ void BM_CompileOneThread(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-// 0: core, 1: scene.
-BENCHMARK(BM_StructuralScan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// 0: core, 1: scene, 2: loaded.
+BENCHMARK(BM_StructuralScan)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlockScan)
-    ->ArgsProduct({{0, 1}, {1, 2, 4, 8}})
+    ->ArgsProduct({{0, 1, 2}, {1, 2, 4, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_CompileOneThread)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

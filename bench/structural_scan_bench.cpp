@@ -20,11 +20,22 @@ namespace {
 
 constexpr std::size_t kBytes = std::size_t{16} << 20;
 
-std::string coreText() {
-    std::string text;
-    char block[1024];
+// `head`, then blocks (the i-th one written by block(buffer, size, i)) until
+// the text is kBytes long, then `tail`.
+template <class Block>
+std::string blocksOf(const char* head, Block&& block, const char* tail) {
+    std::string text = head;
+    char buffer[1024];
     for (int i = 0; text.size() < kBytes; ++i) {
-        std::snprintf(block, sizeof block,
+        block(buffer, sizeof buffer, i);
+        text += buffer;
+    }
+    return text + tail;
+}
+
+std::string coreText() {
+    return blocksOf("", [](char* buffer, std::size_t size, int i) {
+        std::snprintf(buffer, size,
                       "<!-- entry %d: a chunk with its parameters -->\n"
                       "<CHUNK_SYNTAX Id=0x%04x Name=ENTITY_%d>\n"
                       "  <CPARAM Class=str Name=\"display name\"/>\n"
@@ -37,29 +48,21 @@ std::string coreText() {
                       "  </chunk_syntax>\n"
                       "</CHUNK_SYNTAX>\n",
                       i, i % 65536, i, (i * 7) % 65536, i);
-        text += block;
-    }
-    return text;
+    }, "");
 }
 
 std::string sceneText() {
-    std::string text = "<CHUNK_SYNTAX Id=0x0100 Name=SCENE>\n";
-    char line[128];
-    for (int i = 0; text.size() < kBytes; ++i) {
-        std::snprintf(line, sizeof line, "  <CPARAM Class=str Name=\"mesh %d\"/>\n", i);
-        text += line;
-    }
-    return text + "</CHUNK_SYNTAX>\n";
+    return blocksOf("<CHUNK_SYNTAX Id=0x0100 Name=SCENE>\n", [](char* buffer, std::size_t size, int i) {
+        std::snprintf(buffer, size, "  <CPARAM Class=str Name=\"mesh %d\"/>\n", i);
+    }, "</CHUNK_SYNTAX>\n");
 }
 
 // Like the throughput benchmark's loaded source: elements of a loaded
 // vocabulary with braced values, comments and raw values (the pass does not
 // need the vocabulary).
 std::string loadedText() {
-    std::string text;
-    char block[1024];
-    for (int i = 0; text.size() < kBytes; ++i) {
-        std::snprintf(block, sizeof block,
+    return blocksOf("", [](char* buffer, std::size_t size, int i) {
+        std::snprintf(buffer, size,
                       "<GROUP Name=\"group %d\">\n"
                       "  <ITEM Name=item_%d Count=%d Scale=1.5 Mass=-2.25e-3 Flags=0x%02x Delta=-%d Shade=green "
                       "Span={%d, %d} At={1.5, -2, %d.25} Data=00ff10ab/>\n"
@@ -70,9 +73,7 @@ std::string loadedText() {
                       "at={.5,1e-3,-0.5} data=/>\n"
                       "</GROUP>\n",
                       i, i, i, i % 256, i % 30000, i, i + 1, i % 100, i, i % 1000, i, i * 3);
-        text += block;
-    }
-    return text;
+    }, "");
 }
 
 const std::string& textOf(int kind) {

@@ -106,23 +106,10 @@ bool SyntaxModuleLoader::loadBytes(const std::uint8_t* data, std::int32_t length
 }
 
 void SyntaxModuleLoader::noteLoaded(const std::string& path) {
-    if (loadedNames_.insert(path).second) loadedFiles_.push_back(path);
+    if (tally_.loadedNames.insert(path).second) tally_.loadedFiles.push_back(path);
 }
 
-void SyntaxModuleLoader::continueFrom(const SyntaxModuleLoader& earlier) {
-    failed_ = earlier.failed_;
-    created_ = earlier.created_;
-    includeCount_ = earlier.includeCount_;
-    includeLimitReported_ = earlier.includeLimitReported_;
-    reportCount_ = earlier.reportCount_;
-    filesRead_ = earlier.filesRead_;
-    distinctBytes_ = earlier.distinctBytes_;
-    loadedFiles_ = earlier.loadedFiles_;
-    loadedNames_ = earlier.loadedNames_;
-    loadedBytes_ = earlier.loadedBytes_;
-    budgetReported_ = earlier.budgetReported_;
-    suggestionComparisons_ = earlier.suggestionComparisons_;
-}
+void SyntaxModuleLoader::continueFrom(const SyntaxModuleLoader& earlier) { tally_ = earlier.tally_; }
 
 void SyntaxModuleLoader::walkFile(Frame frame, std::int32_t length) {
     // A walk of bytes that came from no file (readChunks) names none.
@@ -135,11 +122,11 @@ void SyntaxModuleLoader::walkFile(Frame frame, std::int32_t length) {
 
 bool SyntaxModuleLoader::withinLoadBudget(const platform::FileIdentity& identity,
                                           std::uint32_t length) {
-    if (!identity.valid || filesRead_.insert({identity.device, identity.file}).second)
-        distinctBytes_ += length;
-    if (loadedBytes_ + length > kLoadBytesFactor * distinctBytes_ + kLoadAllowance)
+    if (!identity.valid || tally_.filesRead.insert({identity.device, identity.file}).second)
+        tally_.distinctBytes += length;
+    if (tally_.loadedBytes + length > kLoadBytesFactor * tally_.distinctBytes + kLoadAllowance)
         return false;
-    loadedBytes_ += length;
+    tally_.loadedBytes += length;
     return true;
 }
 
@@ -244,7 +231,7 @@ void SyntaxModuleLoader::onChunkSyntax(Fields& fields) {
     auto* def = new ChunkDef(name, id);
     currentDef_ = def;
     vocabulary_.addDefinition(def);
-    ++created_;
+    ++tally_.created;
     if (observer_) observer_->definitionAdded(fields.chunk, *def);
     walkRest(fields);
     currentDef_ = nullptr;
@@ -350,14 +337,14 @@ void SyntaxModuleLoader::onInclude(Fields& fields) {
 }
 
 bool SyntaxModuleLoader::countInclude(const char* fileName, const std::uint8_t* at) {
-    if (includeCount_ < kMaxIncludes) {
-        ++includeCount_;
+    if (tally_.includeCount < kMaxIncludes) {
+        ++tally_.includeCount;
         return true;
     }
     // Said once: every include after the limit would repeat it.
-    if (!includeLimitReported_)
+    if (!tally_.includeLimitReported)
         report(LoaderMsg::TooManyIncludes, at, {fileName, std::to_string(kMaxIncludes)}, {}, fileName);
-    includeLimitReported_ = true;
+    tally_.includeLimitReported = true;
     failed_ = true;
     return false;
 }
@@ -470,7 +457,7 @@ void SyntaxModuleLoader::onAlias(Fields& fields) {
 
 void SyntaxModuleLoader::addClass(const Fields& fields, ValueClass* added) {
     vocabulary_.addClass(added);
-    ++created_;
+    ++tally_.created;
     if (observer_) observer_->classAdded(fields.chunk, *added);
 }
 
@@ -484,8 +471,8 @@ SourcePlace SyntaxModuleLoader::placeOf(const std::uint8_t* at) const {
 }
 
 bool SyntaxModuleLoader::mayReport() {
-    if (reportCount_ < kMaxReports) {
-        ++reportCount_;
+    if (tally_.reportCount < kMaxReports) {
+        ++tally_.reportCount;
         return true;
     }
     if (!walksStopped()) {
@@ -533,11 +520,11 @@ void SyntaxModuleLoader::reportUnknownClass(const Fields& fields, const char* cl
     std::vector<DiagnosticNote> notes;
     const std::string_view written(className);
     if (written.size() <= kMaxSuggestedNameLength &&
-        suggestionComparisons_ < kMaxSuggestionComparisons) {
+        tally_.suggestionComparisons < kMaxSuggestionComparisons) {
         NearestNames nearest(written);
         vocabulary_.forEachClass([&](const ValueClass* cls) {
-            if (suggestionComparisons_ >= kMaxSuggestionComparisons) return false;
-            ++suggestionComparisons_;
+            if (tally_.suggestionComparisons >= kMaxSuggestionComparisons) return false;
+            ++tally_.suggestionComparisons;
             nearest.consider(cls->name());
             return true;
         });
@@ -550,10 +537,10 @@ void SyntaxModuleLoader::reportUnknownClass(const Fields& fields, const char* cl
 void SyntaxModuleLoader::reportBudget(const char* fileName, SourcePlace place) {
     // Said once: the budget is spent for every file after it.
     failed_ = true;
-    if (!budgetReported_)
+    if (!tally_.budgetReported)
         reportAt(LoaderMsg::LoadedTooOften, std::move(place),
                  {fileName, std::to_string(kLoadBytesFactor)}, {}, fileName);
-    budgetReported_ = true;
+    tally_.budgetReported = true;
 }
 
 void SyntaxModuleLoader::emit(const std::string& line, Diagnostic diagnostic) {

@@ -118,12 +118,12 @@ public:
     // created from now on; none: nobody is.
     void setObserver(LoadObserver* observer) { observer_ = observer; }
     // How many definitions and classes the loads so far created.
-    std::uint64_t created() const { return created_; }
+    std::uint64_t created() const { return tally_.created; }
 
     // The module files read so far, each once, as they were opened: those
     // that `!loadsyntax` names and those they include (for a build tool's
     // dependency list).
-    const std::vector<std::string>& loadedFiles() const { return loadedFiles_; }
+    const std::vector<std::string>& loadedFiles() const { return tally_.loadedFiles; }
     void noteLoaded(const std::string& path);
     // Takes on what `earlier`, a loader of the same compilation between two
     // walks, has counted: the files read, the bounds' counts and the reports
@@ -238,24 +238,28 @@ private:
     bool searchCurrentDirectory_ = true;
     ModuleProvider provider_;
     LoadObserver* observer_ = nullptr;
-    std::uint64_t created_ = 0;
 
     std::vector<Frame> frames_;      // files being walked, outermost first
     std::size_t includeDepth_ = 0;   // how many of them are included files
-    std::uint32_t includeCount_ = 0;
-    bool includeLimitReported_ = false;
-    std::uint32_t reportCount_ = 0;
     std::vector<std::string> searchDirs_;
-    // The files read so far, by identity, and their bytes counted once each
-    // and as often as they were read.
-    std::set<std::pair<std::uint64_t, std::uint64_t>> filesRead_;
-    std::uint64_t distinctBytes_ = 0;
-    std::vector<std::string> loadedFiles_;
-    std::unordered_set<std::string> loadedNames_;
-    std::uint64_t loadedBytes_ = 0;
-    bool budgetReported_ = false;
-    // Class names compared for suggestions so far; bounds that work.
-    std::uint32_t suggestionComparisons_ = 0;
+    // What the loads so far have counted against the bounds and read: what
+    // a loader that goes on from this one takes on (continueFrom).
+    struct Tally {
+        std::uint64_t created = 0;
+        std::uint32_t includeCount = 0;
+        bool includeLimitReported = false;
+        std::uint32_t reportCount = 0;
+        // The files read so far, by identity, and their bytes counted once
+        // each and as often as they were read.
+        std::set<std::pair<std::uint64_t, std::uint64_t>> filesRead;
+        std::uint64_t distinctBytes = 0;
+        std::vector<std::string> loadedFiles;
+        std::unordered_set<std::string> loadedNames;
+        std::uint64_t loadedBytes = 0;
+        bool budgetReported = false;
+        // Class names compared for suggestions so far; bounds that work.
+        std::uint32_t suggestionComparisons = 0;
+    } tally_;
 };
 
 }  // namespace vst

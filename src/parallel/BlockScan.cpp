@@ -53,8 +53,17 @@ BlockScan::BlockScan(const char* text, const char* end, std::size_t blockBytes) 
 void BlockScan::scanBlock(std::size_t i) {
     Block& block = blocks_[i];
     const char* to = i + 1 < blocks_.size() ? blocks_[i + 1].nominal : end_;
-    block.nul = std::memchr(block.nominal, '\0', static_cast<std::size_t>(to - block.nominal)) != nullptr;
-    if (block.guess && !block.nul) block.summary = StructuralScan::scanBlock(text_, end_, block.guess, block.limit);
+    // One pass over the block's share finds a NUL and counts its line ends.
+    const std::size_t lineEnds = countLineEnds(block.nominal, to, &block.nul);
+    if (!block.guess || block.nul) return;
+    block.summary = StructuralScan::scanBlock(text_, end_, block.guess, block.limit, false);
+    // Those of [guess, reached): the share's, less those before the guess,
+    // and those behind the share up to the place reached.
+    const char* reached = block.summary.reached;
+    if (block.summary.certain)
+        block.summary.lineEnds = static_cast<std::uint32_t>(
+            reached >= to ? lineEnds - countLineEnds(block.nominal, block.guess) + countLineEnds(to, reached)
+                          : countLineEnds(block.guess, reached));
 }
 
 bool BlockScan::holdsNul() const {

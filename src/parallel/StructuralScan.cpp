@@ -28,36 +28,45 @@ const char* skipToken(const char* p) {
 
 }  // namespace
 
-std::size_t countLineEnds(const char* from, const char* to) {
+std::size_t countLineEnds(const char* from, const char* to, bool* nul) {
     std::size_t count = 0;
+    bool zero = false;
     const char* p = from;
 #if defined(__SSE2__)
     // Sixteen bytes at a time: each '\n' adds one to its lane (a compare
     // gives -1, subtracted), and the lanes are summed before they can wrap.
     const __m128i newline = _mm_set1_epi8('\n');
+    __m128i zeros = _mm_setzero_si128();
     while (to - p >= 16) {
         __m128i lanes = _mm_setzero_si128();
         for (int i = 0; i < 255 && to - p >= 16; ++i, p += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, newline));
+            zeros = _mm_or_si128(zeros, _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
         }
         const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
         count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
                  static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
     }
+    zero = _mm_movemask_epi8(zeros) != 0;
 #else
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    // The high bit of each byte of x that is not zero.
+    auto nonZero = [](std::uint64_t x) { return (((x & kLow7) + kLow7) | x) & ~kLow7; };
     for (; to - p >= 8; p += 8) {
         std::uint64_t word;
         std::memcpy(&word, p, 8);
-        const std::uint64_t x = word ^ (kOnes * '\n');  // a zero byte for each '\n'
-        // The high bit of each byte that is not zero, then how many those are.
-        const std::uint64_t nonZero = (((x & kLow7) + kLow7) | x) & ~kLow7;
-        count += 8 - static_cast<std::size_t>(((nonZero >> 7) * kOnes) >> 56);
+        // A zero byte for each '\n', and how many bytes are not zero.
+        count += 8 - static_cast<std::size_t>(((nonZero(word ^ (kOnes * '\n')) >> 7) * kOnes) >> 56);
+        zero = zero || nonZero(word) != ~kLow7;
     }
 #endif
-    for (; p < to; ++p) count += *p == '\n';
+    for (; p < to; ++p) {
+        count += *p == '\n';
+        zero = zero || *p == '\0';
+    }
+    if (nul) *nul = zero;
     return count;
 }
 
@@ -106,7 +115,7 @@ bool StructuralScan::next(SplitPoint& point) {
 }
 
 BlockSummary StructuralScan::scanBlock(const char* text, const char* end, const char* from,
-                                       const char* limit) {
+                                       const char* limit, bool countLines) {
     StructuralScan scan(text, end, 1);
     scan.relative_ = true;
     scan.pos_ = from;
@@ -125,7 +134,7 @@ BlockSummary StructuralScan::scanBlock(const char* text, const char* end, const 
     summary.depth = scan.depth_;
     summary.open = std::move(scan.open_);
     summary.loads = std::move(scan.loads_);
-    if (summary.certain)
+    if (summary.certain && countLines)
         summary.lineEnds = static_cast<std::uint32_t>(countLineEnds(from, summary.reached));
     return summary;
 }

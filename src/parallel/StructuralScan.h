@@ -70,8 +70,9 @@ struct BlockSummary {
     std::uint32_t lineEnds = 0;     // '\n' in [from, reached)
 };
 
-// How many '\n' stand in [from, to), sixteen (or eight) bytes at a time.
-std::size_t countLineEnds(const char* from, const char* to);
+// How many '\n' stand in [from, to), sixteen (or eight) bytes at a time;
+// with `nul`, whether a NUL stands there too, found in the same pass.
+std::size_t countLineEnds(const char* from, const char* to, bool* nul = nullptr);
 
 class StructuralScan {
 public:
@@ -81,8 +82,10 @@ public:
 
     // Scans from `from`, an element start of the text [text, end), up to
     // the first element start at or behind `limit`, knowing nothing of the
-    // chunks open at `from`.
-    static BlockSummary scanBlock(const char* text, const char* end, const char* from, const char* limit);
+    // chunks open at `from`. Without `countLines` the summary's lineEnds are
+    // left for the caller to count.
+    static BlockSummary scanBlock(const char* text, const char* end, const char* from, const char* limit,
+                                  bool countLines = true);
 
     // The next point: first the text's start, last its end (at == end);
     // false after that.

@@ -309,19 +309,22 @@ TEST(StructuralScan, CountsLinesUpToEachCut) {
     EXPECT_EQ(seen, "1:0 3:0 3:5 4:0 4:4 ");
 }
 
-// The line ends counted many bytes at a time: from and to every place
-// against the words they are counted in, and a long run of nothing else
-// (more than a byte's count per place).
-TEST(StructuralScan, CountsLineEndsFromAndToEveryPlace) {
+// The line ends (and NUL bytes) counted many bytes at a time: from and to
+// every place against the words they are counted in, and a long run of
+// nothing else (more than a byte's count per place).
+TEST(StructuralScan, CountsLineEndsAndFindsANulFromAndToEveryPlace) {
     std::string text;
-    for (int i = 0; i < 70; ++i) text += i % 3 == 0 || i % 7 == 0 ? '\n' : 'x';
+    for (int i = 0; i < 70; ++i) text += i % 3 == 0 || i % 7 == 0 ? '\n' : i == 41 ? '\0' : 'x';
     text += std::string(5000, '\n');
     const char* p = text.c_str();
     for (std::size_t from = 0; from < 70; ++from)
-        for (std::size_t to = from; to < 70; ++to)
-            ASSERT_EQ(parallel::countLineEnds(p + from, p + to),
+        for (std::size_t to = from; to < 70; ++to) {
+            bool nul = false;
+            ASSERT_EQ(parallel::countLineEnds(p + from, p + to, &nul),
                       static_cast<std::size_t>(std::count(p + from, p + to, '\n')))
                 << from << ".." << to;
+            ASSERT_EQ(nul, from <= 41 && 41 < to) << from << ".." << to;
+        }
     EXPECT_EQ(parallel::countLineEnds(p + 1, p + text.size()),
               static_cast<std::size_t>(std::count(p + 1, p + text.size(), '\n')));
 }

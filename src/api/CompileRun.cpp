@@ -98,6 +98,8 @@ CompileOptions CompileRun::optionsFor(const CompileSettings& settings) {
     options.warnings = settings.warnings;
     options.jobs = settings.jobs;
     options.searchCurrentDirectory = settings.searchCurrentDirectory;
+    // A host gets every error at once.
+    options.recover = true;
     return options;
 }
 

@@ -47,6 +47,13 @@ struct CompileOptions {
     std::size_t rangeBytes = 0;
     // Who hears what the parser reads (ParseListener.h); none: nobody.
     ParseListener* listener = nullptr;
+    // After an error the parser goes on at the next element it can trust, so
+    // that every independent error is reported; only the first has a
+    // standard-output line, and the compilation fails all the same. Off: it
+    // stops at the first error. A listener hears the elements after an
+    // error too, but nothing of those that failed after the failure, and
+    // nothing among the children of a chunk whose head failed.
+    bool recover = false;
 };
 
 }  // namespace vst

@@ -58,6 +58,7 @@ CompilerContext::CompilerContext() : CompilerContext(CompileOptions()) {}
 CompilerContext::CompilerContext(CompileOptions options)
     : options_(std::move(options)), vocabulary_(options_.vocabulary) {
     if (!options_.vocabulary) addBuiltIns(vocabulary_);
+    parse_.recover = options_.recover;
 }
 
 CompilerContext::~CompilerContext() {
@@ -335,6 +336,9 @@ void CompilerContext::addNote(Diagnostic& diagnostic, const char* at, std::strin
 void CompilerContext::report(Diagnostic diagnostic) { deliver(diagnostic); }
 
 void CompilerContext::deliver(const Diagnostic& diagnostic) {
+    // Among the children of a chunk whose head failed, what is found most
+    // likely follows from that failure.
+    if (parse_.quiet()) return;
     if (options_.sink) options_.sink->report(diagnostic);
     if (options_.listener) options_.listener->diagnostic(diagnostic);
 }
@@ -398,7 +402,9 @@ void CompilerContext::reportError(const char* message, Diagnostic diagnostic) {
         locate(pos, line, lineStart, character);
         if (*pos == '\n') ++line;
     }
-    if (message) diagnostic.outputLine = "error:at line:" + std::to_string(line) + ":" + message;
+    // The standard-output line is the first error's; those found after
+    // reading resumed have none.
+    if (message && !parse_.resumed) diagnostic.outputLine = "error:at line:" + std::to_string(line) + ":" + message;
 
     if (diagnostic.place.empty()) {
         Diagnostic here = diagnosticAt(diagnostic.severity, pos, std::string());

@@ -32,6 +32,8 @@ constexpr std::size_t kMaxChunkDepth = std::size_t{1} << 24;
 struct OpenChunk {
     const char* name;
     std::uint32_t length;
+    // Its head failed (and was reported): nothing among its children is.
+    bool failed;
     const char* headEnd;
 };
 
@@ -45,6 +47,17 @@ struct ParseState {
     const char* textOrigin = nullptr;
     SourceCursor cursor;
     int errorFlag = 0;
+    // After an error, reading goes on at the next element it can trust
+    // (CompileOptions::recover), and `resumed` is set: what is reported
+    // from then on has no standard-output line, and the text fails.
+    bool recover = false;
+    bool resumed = false;
+    // While chunks whose head failed are open, the index in openChunks of
+    // the outermost of them; nothing is reported or told to the listener
+    // among their children.
+    static constexpr std::size_t kNotQuiet = ~std::size_t{0};
+    std::size_t quietFrom = kNotQuiet;
+    bool quiet() const { return openChunks.size() > quietFrom; }
     // The chunks whose children are being read, outermost first.
     std::vector<OpenChunk> openChunks;
     // The nesting bound of this compilation (tests lower it).

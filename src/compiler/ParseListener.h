@@ -33,7 +33,11 @@ struct TextSpan {
 // parameters, headEnded, then its children and closingTag when it has
 // children, and elementClosed last; a directive (a name beginning with '!')
 // gives elementOpened, its parameters and elementClosed. An error ends the
-// events of the elements it stands in.
+// events of the elements it stands in. With CompileOptions::recover the
+// events go on after an error with the elements read from where reading
+// resumed: an element that failed after its elementOpened gets
+// elementFailed instead of elementClosed, and nothing is told of the
+// children of a chunk whose head failed (nor of its closing tag).
 class ParseListener {
 public:
     virtual ~ParseListener() = default;
@@ -65,6 +69,10 @@ public:
     // A chunk or directive is complete: `element` runs from its '<' to the
     // end of its last '>'.
     virtual void elementClosed(TextSpan /*element*/, const ChunkDef& /*def*/) {}
+    // The element whose elementOpened was told last and that has not been
+    // closed failed (its error was told); reading resumes behind
+    // `skipped`, which runs from its '<' over what was passed over.
+    virtual void elementFailed(TextSpan /*skipped*/) {}
     // '<' ws '!--' ... '>': the whole comment, and its text: all between
     // "!--" and the '>' (a "--" before the '>' is part of it: the comment
     // ends at its first '>', whatever stands before).

@@ -59,6 +59,10 @@ RangeOutcome compileRange(const RangeTask& task, const CompileOptions& options, 
     // The range begins with the vocabulary as the loads before it left it.
     CompilerContext* loaded = task.chain ? task.chain->after(task.loadsBefore) : nullptr;
     if (loaded) rangeOptions.vocabulary = &loaded->vocabulary();
+    // A range read ahead stops at its first error: it is read again, with
+    // the state of the ranges before it, to report that error and those
+    // after it.
+    if (!carryIn) rangeOptions.recover = false;
     CompilerContext context(std::move(rangeOptions));
     if (loaded) context.loader().continueFrom(loaded->loader());
 
@@ -67,7 +71,7 @@ RangeOutcome compileRange(const RangeTask& task, const CompileOptions& options, 
     context.begin(task.text, stream);
 
     for (const OpenHead& head : task.start.open)
-        context.parser().openChunks.push_back(OpenChunk{head.name, head.length, head.headEnd});
+        context.parser().openChunks.push_back(OpenChunk{head.name, head.length, false, head.headEnd});
     if (carryIn) {
         context.parser().lastBangChunk = carryIn->lastBangChunk;
         context.parser().earlyComment = carryIn->earlyComment;

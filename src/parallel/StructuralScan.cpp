@@ -9,24 +9,10 @@
 
 #include "text/NameCompare.h"
 #include "text/SourceCursor.h"
+#include "text/TextSkip.h"
 
 namespace vst {
 namespace parallel {
-
-namespace {
-
-const char* skipWhitespace(const char* p) {
-    while (isWhitespace(*p)) ++p;
-    return p;
-}
-
-// A name or a bare token: up to the first delimiter, as scanName reads it.
-const char* skipToken(const char* p) {
-    while (!isDelimiter(*p)) ++p;
-    return p;
-}
-
-}  // namespace
 
 std::size_t countLineEnds(const char* from, const char* to, bool* nul) {
     std::size_t count = 0;
@@ -101,7 +87,7 @@ bool StructuralScan::next(SplitPoint& point) {
         return true;
     }
     while (certain_) {
-        pos_ = skipWhitespace(pos_);
+        pos_ = skipBlanks(pos_);
         if (pos_ >= end_) break;
         if (static_cast<std::size_t>(pos_ - lastCut_) >= rangeBytes_ && depth_ <= kMaxCutDepth) {
             makePoint(point, pos_);
@@ -122,7 +108,7 @@ BlockSummary StructuralScan::scanBlock(const char* text, const char* end, const 
     BlockSummary summary;
     summary.from = from;
     for (;;) {
-        scan.pos_ = skipWhitespace(scan.pos_);
+        scan.pos_ = skipBlanks(scan.pos_);
         if (scan.pos_ >= end || scan.pos_ >= limit) break;
         if (scan.readElement() == Element::Uncertain) {
             summary.certain = false;
@@ -143,10 +129,10 @@ BlockSummary StructuralScan::scanBlock(const char* text, const char* end, const 
 StructuralScan::Element StructuralScan::readElement() {
     const char* start = pos_;
     if (*start != '<') return Element::Uncertain;
-    const char* p = skipWhitespace(start + 1);
+    const char* p = skipBlanks(start + 1);
     if (*p == '/') {
         // closetag -> '/' name ws '>'
-        p = skipWhitespace(skipToken(p + 1));
+        p = skipBlanks(skipToken(p + 1));
         if (*p != '>') return Element::Uncertain;
         if (depth_ == 0) {
             if (!relative_) return Element::Uncertain;
@@ -190,91 +176,21 @@ StructuralScan::Element StructuralScan::readElement() {
     return head;
 }
 
-// head -> {ws ( [name ws] '=' value | value )} ws ( '>' | '/' ws '>' )
+// head -> {ws ( [name ws] '=' value | value )} ws ( '>' | '/' ws '>' ), raw
+// values among them (every head is read as !raw's may be).
 StructuralScan::Element StructuralScan::readHead() {
     const char* p = pos_;
-    for (;;) {
-        p = skipWhitespace(p);
-        switch (*p) {
-            case '>':
-                pos_ = p + 1;
-                return Element::Opened;
-            case '/':
-                p = skipWhitespace(p + 1);
-                if (*p != '>') return Element::Uncertain;
-                pos_ = p + 1;
-                return Element::Complete;
-            case '=':
-                p = skipValue(p + 1);
-                break;
-            case '<':  // a raw value, as !raw takes them
-                p = skipValue(p);
-                break;
-            case '\0':
-                return Element::Uncertain;
-            default: {
-                const char* name = p;
-                p = skipToken(p);
-                if (p == name) return Element::Uncertain;  // ',', '{' or '}' where a name is due
-                break;
-            }
-        }
-        if (!p) return Element::Uncertain;
+    switch (skipHead(p, true)) {
+        case HeadEnd::Opened:
+            pos_ = p;
+            return Element::Opened;
+        case HeadEnd::Complete:
+            pos_ = p;
+            return Element::Complete;
+        case HeadEnd::Unsure:
+            break;
     }
-}
-
-// value -> ws ( quoted | '{' ... '}' | '<' ws name ws '>' value | token )
-const char* StructuralScan::skipValue(const char* p) const {
-    for (;;) {
-        p = skipWhitespace(p);
-        if (*p == '"') return skipQuoted(p);
-        if (*p == '{') return skipBraces(p);
-        if (*p != '<') return skipToken(p);
-        p = skipWhitespace(skipToken(skipWhitespace(p + 1)));
-        if (*p != '>') return nullptr;
-        ++p;  // the value of the named class follows
-    }
-}
-
-// quoted -> '"' {any but '"' | '""'} '"'
-const char* StructuralScan::skipQuoted(const char* p) const {
-    ++p;
-    for (;;) {
-        const void* found = std::memchr(p, '"', static_cast<std::size_t>(end_ - p));
-        if (!found) return nullptr;
-        const char* quote = static_cast<const char*>(found);
-        if (quote[1] != '"') return quote + 1;
-        p = quote + 2;
-    }
-}
-
-// A structure's or an array's members, nested groups among them; a quote
-// that begins a member begins a quoted text.
-const char* StructuralScan::skipBraces(const char* p) const {
-    std::size_t depth = 0;
-    bool memberStart = true;
-    for (;; ++p) {
-        const char c = *p;
-        if (c == '\0') return nullptr;
-        if (c == '{') {
-            ++depth;
-            memberStart = true;
-        } else if (c == '}') {
-            if (--depth == 0) return p + 1;
-            memberStart = false;
-        } else if (c == ',' || c == '>' || c == '=') {
-            memberStart = true;
-        } else if (c == '"') {
-            if (memberStart) {
-                p = skipQuoted(p);
-                if (!p) return nullptr;
-                --p;  // the loop steps over the closing quote
-            }
-            memberStart = false;
-        } else if (!isWhitespace(c)) {
-            memberStart = false;
-        }
-    }
+    return Element::Uncertain;
 }
 
 }  // namespace parallel

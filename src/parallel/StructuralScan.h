@@ -104,11 +104,6 @@ private:
     // The head of an element after its name: parameters or raw values up
     // to '>' (Opened) or '/' '>' (Complete).
     Element readHead();
-    // One value at p: a quoted text, a braced group, a raw value or a
-    // bare token; null when it cannot be told where it ends.
-    const char* skipValue(const char* p) const;
-    const char* skipQuoted(const char* p) const;
-    const char* skipBraces(const char* p) const;
     void makePoint(SplitPoint& point, const char* at);
 
     const char* const text_;

@@ -69,6 +69,38 @@ inline Compilation compileText(const std::string& text,
     return result;
 }
 
+// Keeps every diagnostic.
+class CollectingSink : public DiagnosticSink {
+public:
+    void report(const Diagnostic& diagnostic) override { all.push_back(diagnostic); }
+    std::vector<Diagnostic> all;
+};
+
+struct Compiled {
+    bool ok = false;
+    std::string lines;  // the "error:at line:" lines
+    std::vector<Diagnostic> diagnostics;
+    Bytes bytes;
+};
+
+// Compiles `text` as "a.vst" with `options`, keeping every diagnostic and
+// the standard-output lines.
+inline Compiled compileWith(const std::string& text, CompileOptions options = {}) {
+    CollectingSink sink;
+    options.sourceName = "a.vst";
+    options.sink = &sink;
+    CompilerContext context(options);
+    DiagnosticsCapture capture(context);
+    const std::uint8_t* start = nullptr;
+    std::uint32_t length = 0;
+    Compiled run;
+    run.ok = context.compile(text.data(), text.size(), &start, &length) != 0;
+    if (run.ok) run.bytes.assign(start, start + length);
+    run.lines = capture.text();
+    run.diagnostics = sink.all;
+    return run;
+}
+
 inline std::string diagnostic(int line, const std::string& message) {
     return "error:at line:" + std::to_string(line) + ":" + message + "\n";
 }

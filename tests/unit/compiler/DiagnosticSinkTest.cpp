@@ -12,34 +12,9 @@
 namespace vst {
 namespace {
 
-class CollectingSink : public DiagnosticSink {
-public:
-    void report(const Diagnostic& diagnostic) override { all.push_back(diagnostic); }
-    std::vector<Diagnostic> all;
-};
-
-struct Compiled {
-    bool ok = false;
-    std::string lines;  // the "error:at line:" lines
-    std::vector<Diagnostic> diagnostics;
-    test::Bytes bytes;
-};
-
-Compiled compileWith(const std::string& text, CompileOptions options = {}) {
-    CollectingSink sink;
-    options.sourceName = "a.vst";
-    options.sink = &sink;
-    CompilerContext context(options);
-    test::DiagnosticsCapture capture(context);
-    const std::uint8_t* start = nullptr;
-    std::uint32_t length = 0;
-    Compiled run;
-    run.ok = context.compile(text.data(), text.size(), &start, &length) != 0;
-    if (run.ok) run.bytes.assign(start, start + length);
-    run.lines = capture.text();
-    run.diagnostics = sink.all;
-    return run;
-}
+using test::CollectingSink;
+using test::Compiled;
+using test::compileWith;
 
 struct PlaceCase {
     const char* text;

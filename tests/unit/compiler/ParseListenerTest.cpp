@@ -31,6 +31,7 @@ public:
     void elementClosed(TextSpan element, const ChunkDef& def) override {
         add("closed " + def.name + " " + of(element));
     }
+    void elementFailed(TextSpan skipped) override { add("failed " + of(skipped)); }
     void comment(TextSpan range, std::string_view text) override {
         add("comment " + of(range) + " text=[" + std::string(text) + "]");
     }
@@ -168,6 +169,34 @@ public:
 };
 
 // A listener sees the text; it changes nothing the compilation gives.
+// With recovery the events go on after an error: the failed element gets
+// elementFailed, the children of a chunk whose head failed are not told, and
+// the elements after them are.
+TEST(ParseListenerTest, WithRecoveryTheElementsAfterAnErrorAreTold) {
+    const std::string text =
+        "<CPARAM Class=int Nope=x/>\n<CHUNK_SYNTAX Id=zz Name=a>\n<CPARAM =int =b/>\n</CHUNK_SYNTAX>\n"
+        "<CPARAM =int =c/>";
+    RecordingListener listener(text);
+    CompileOptions options;
+    options.recover = true;
+    EXPECT_FALSE(compileListened(text, options, &listener).ok);
+    const std::vector<std::string> expected = {
+        "open [<CPARAM] name=[CPARAM] def=CPARAM",
+        "param [Class][=][int] (str)",
+        "error VST-E0009",
+        "failed [<CPARAM Class=int Nope=x/>]",
+        "open [<CHUNK_SYNTAX] name=[CHUNK_SYNTAX] def=CHUNK_SYNTAX",
+        "error VST-E0014",
+        "failed [<CHUNK_SYNTAX Id=zz Name=a>]",
+        "open [<CPARAM] name=[CPARAM] def=CPARAM",
+        "param [][=][int] (str)",
+        "param [][=][c] (str)",
+        "head-self [/>]",
+        "closed CPARAM [<CPARAM =int =c/>]",
+    };
+    EXPECT_EQ(listener.events, expected);
+}
+
 TEST(ParseListenerTest, ListeningChangesNeitherBytesNorDiagnostics) {
     const std::string texts[] = {
         "<CHUNK_SYNTAX Id=0x0201 Name=UNIT>\n  <CPARAM Class=int Name=Hp/>\n</CHUNK_SYNTAX>\n<!raw <int>5>",

@@ -67,6 +67,7 @@ struct Outcome {
 struct Setting {
     bool strict = false;
     bool warnings = true;
+    bool recover = false;  // every independent error, as the command line and the library report them
 };
 
 Outcome compileWith(const std::string& text, const std::string& sourceName, unsigned jobs,
@@ -77,6 +78,7 @@ Outcome compileWith(const std::string& text, const std::string& sourceName, unsi
     options.sourceName = sourceName;
     options.strict = setting.strict;
     options.warnings = setting.warnings;
+    options.recover = setting.recover;
     options.sink = &sink;
     options.jobs = jobs;
     options.rangeBytes = rangeBytes;
@@ -203,9 +205,15 @@ TEST_F(ParallelCompile, FailuresAndWarningsAreReportedAsOneThreadReportsThem) {
         "<CPARAM =int =x/>\n<!raw\n",
         // Too many parameters, right after a raw value.
         scene + "<TAG Value=<void> extra/>",
+        // Several errors, each in a range of its own: after the first,
+        // reading goes on (with recovery) in one thread to the end.
+        "<CPARAM =int =x/>\n<CPARAM Bad=1/>\n<CPARAM =int =y/>\n<NOPE a=1>\n<CPARAM =int/>\n</NOPE>\n"
+        "<CHUNK_SYNTAX Id=1 Name=a>\n<CPARAM =int =z Extra=1>\n<NOPE/>\n</CHUNK_SYNTAX>\n</CPARAM>\n<CPARAM Nope=1/>\n",
+        scene + "<MESHH File=z/>\n<!loadsyntax file=scene.cvsb/>\n<MESH File=w Place=bad/>\n<LIGHT =Sun =1 ={1e300,0,0}/>\n",
     };
     for (const std::string& text : texts)
-        for (const Setting setting : {Setting{false, true}, Setting{true, true}, Setting{false, false}})
+        for (const Setting setting : {Setting{false, true}, Setting{true, true}, Setting{false, false},
+                                      Setting{false, true, true}, Setting{true, true, true}})
             expectSameOnThreads(text, source_, setting, text.substr(0, 40));
 }
 
@@ -221,7 +229,7 @@ TEST_F(ParallelCompile, TheFuzzCorpusGivesTheSameOutcomeOnAnyNumberOfThreads) {
         if (!entry.is_regular_file()) continue;
         ++inputs;
         const std::string text = readFile(entry.path().string());
-        const Setting setting{(text.size() & 1) != 0, (text.size() & 2) == 0};
+        const Setting setting{(text.size() & 1) != 0, (text.size() & 2) == 0, (text.size() & 4) == 0};
         expectSameOnThreads(text, source_, setting, entry.path().filename().string());
     }
     EXPECT_GT(inputs, 0u);

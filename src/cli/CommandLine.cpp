@@ -68,6 +68,12 @@ const OptionRow kOptionTable[] = {
          l.warnings = false;
          return true;
      }},
+    {"--error-limit", nullptr, "N", nullptr, nullptr,
+     "show at most N errors on standard error, then how many more there were (default 20; 0: all)",
+     [](CommandLine& l, const char* v) { return readCount(v, l.errorLimit); }},
+    {"--warning-limit", nullptr, "N", nullptr, nullptr,
+     "show at most N warnings on standard error, then how many more there were (default 50; 0: all)",
+     [](CommandLine& l, const char* v) { return readCount(v, l.warningLimit); }},
     {"--syntax", nullptr, "FILE", nullptr, "d", "d: read with the syntax module FILE loaded (repeatable, in order)",
      [](CommandLine& l, const char* v) {
          l.syntaxModules.emplace_back(v);

@@ -31,6 +31,10 @@ struct CommandLine {
     ColorMode color = ColorMode::Auto;     // --color=auto|always|never
     bool strict = false;                   // --strict
     bool warnings = true;                  // -w turns them off
+    // --error-limit=N, --warning-limit=N: how many a person is shown on
+    // standard error; 0: all.
+    std::uint32_t errorLimit = 20;
+    std::uint32_t warningLimit = 50;
     bool help = false;                     // -h, --help
     bool version = false;                  // --version
     std::vector<std::string> syntaxModules;  // --syntax FILE, for d, in order

@@ -352,6 +352,7 @@ int compileFile(const CommandLine& line, const char* sourcePath, const char* des
     // Warnings are built only when standard error shows them.
     options.warnings = line.warnings && !line.plainDiagnostics;
     options.sink = reports.sink();
+    options.recover = true;  // every independent error on standard error
     options.jobs = threads;
     // For tests: cut every text, into ranges of this many bytes.
     if (const char* rangeBytes = std::getenv("VST_C_RANGE_BYTES"))
@@ -473,7 +474,10 @@ int runFrontEnd(int argc, char** argv) {
     for (std::size_t i = 1; formatting && !line.check && i < words.size(); ++i)
         formatsToStdout = formatsToStdout || isStandardStream(words[i]);
     std::FILE* lines = (words.size() == 3 && isStandardStream(words[2])) || formatsToStdout ? stderr : stdout;
-    DiagnosticChannel channel(lines, renderer);
+    // People get the counts, and only as many errors and warnings as the
+    // limits allow; programs get every diagnostic.
+    DiagnosticChannel channel(lines, renderer, renderer == &human ? stderr : nullptr,
+                              DiagnosticLimits{line.errorLimit, line.warningLimit});
     const FrontEndReports reports(&channel, lines);
     if (!parsed) return showWrongParameters(reports, "VST-E0302", line.error, line.errorNote);
     if (line.help) return showHelp();

@@ -35,8 +35,33 @@ Bytes bytesOfFloat(float value) {
     return bytes;
 }
 
+// A real's bytes in its class (a double's from its value, a float's as
+// written) and the text that they are formatted as.
+struct FormatCase {
+    bool isDouble;
+    Bytes bytes;
+    const char* text;
+};
+
+FormatCase doubleCase(double value, const char* text) { return {true, bytesOfDouble(value), text}; }
+FormatCase floatCase(const char* bytes, const char* text) { return {false, hexBytes(bytes), text}; }
+
 class RealClassTest : public ::testing::Test {
 protected:
+    // The case's bytes format, all of them read, as its text; with
+    // readsBack, the text also parses back to those bytes.
+    void expectFormats(const FormatCase& c, bool readsBack) {
+        SCOPED_TRACE(c.text);
+        RealClass& cls = c.isDouble ? dbl : single;
+        const test::FormatOutcome outcome = test::formatWith(cls, c.bytes);
+        ASSERT_TRUE(outcome.ok);
+        EXPECT_EQ(outcome.text, c.text);
+        EXPECT_EQ(outcome.advanced, c.bytes.size());
+        if (readsBack) {
+            EXPECT_EQ(test::parseWith(cls, outcome.text).bytes, c.bytes);
+        }
+    }
+
     RealClass single{0};
     RealClass dbl{1};
 };
@@ -179,118 +204,73 @@ TEST_F(RealClassTest, FloatRoundsAtTheEdgeOfItsRange) {
 }
 
 TEST_F(RealClassTest, FormatsWithTheShorterNotation) {
-    struct Case {
-        double value;
-        const char* text;
+    const FormatCase cases[] = {
+        doubleCase(0.1, "0.1"),
+        doubleCase(1.5, "1.5"),
+        doubleCase(-2.0, "-2"),
+        doubleCase(0.0, "0"),
+        doubleCase(100.0, "100"),
+        doubleCase(1.0 / 3.0, "0.3333333333333333"),  // 12 digits would not read back
+        doubleCase(2.0 / 3.0, "0.6666666666666666"),
+        doubleCase(123456789012345.0, "123456789012345"),
+        doubleCase(1e15, "1000000000000000"),  // both notations are 16 characters: fixed
+        doubleCase(1e16, "1e16"),
+        doubleCase(1e20, "1e20"),
+        doubleCase(999999999999.9, "999999999999.9"),  // 12 digits would carry into 1e12
+        doubleCase(0.001, "0.001"),  // both notations are 16 characters: fixed
+        doubleCase(0.0001, "1e-4"),
+        doubleCase(1.5e-7, "1.5e-7"),
+        doubleCase(-1.5e-7, "-1.5e-7"),
+        doubleCase(1.7976931348623157e308, "1.7976931348623157e308"),
+        doubleCase(4.9406564584124654e-324, "5e-324"),
+        doubleCase(std::numeric_limits<double>::infinity(), "1e999"),  // beyond range: parse gives infinity
+        doubleCase(-std::numeric_limits<double>::infinity(), "-1e999"),
+        doubleCase(std::numeric_limits<double>::quiet_NaN(), "nan"),
+        floatCase("CD CC CC 3D", "0.1"),
+        floatCase("00 00 C0 3F", "1.5"),
+        floatCase("00 00 80 4B", "16777216"),
+        floatCase("00 00 00 C0", "-2"),
+        floatCase("FF FF 7F 7F", "3.4028235e38"),
+        floatCase("00 00 00 00", "0"),
     };
-    const Case doubles[] = {
-        {0.1, "0.1"},
-        {1.5, "1.5"},
-        {-2.0, "-2"},
-        {0.0, "0"},
-        {100.0, "100"},
-        {1.0 / 3.0, "0.3333333333333333"},  // 12 digits would not read back
-        {2.0 / 3.0, "0.6666666666666666"},
-        {123456789012345.0, "123456789012345"},
-        {1e15, "1000000000000000"},  // both notations are 16 characters: fixed
-        {1e16, "1e16"},
-        {1e20, "1e20"},
-        {999999999999.9, "999999999999.9"},  // 12 digits would carry into 1e12
-        {0.001, "0.001"},                  // both notations are 16 characters: fixed
-        {0.0001, "1e-4"},
-        {1.5e-7, "1.5e-7"},
-        {-1.5e-7, "-1.5e-7"},
-        {1.7976931348623157e308, "1.7976931348623157e308"},
-        {4.9406564584124654e-324, "5e-324"},
-        {std::numeric_limits<double>::infinity(), "1e999"},  // beyond range: parse gives infinity
-        {-std::numeric_limits<double>::infinity(), "-1e999"},
-        {std::numeric_limits<double>::quiet_NaN(), "nan"},
-    };
-    for (const Case& c : doubles) {
-        SCOPED_TRACE(c.text);
-        const test::FormatOutcome outcome = test::formatWith(dbl, bytesOfDouble(c.value));
-        ASSERT_TRUE(outcome.ok);
-        EXPECT_EQ(outcome.text, c.text);
-        EXPECT_EQ(outcome.advanced, 8u);
-    }
-
-    struct FloatCase {
-        const char* bytes;
-        const char* text;
-    };
-    const FloatCase floats[] = {
-        {"CD CC CC 3D", "0.1"},
-        {"00 00 C0 3F", "1.5"},
-        {"00 00 80 4B", "16777216"},
-        {"00 00 00 C0", "-2"},
-        {"FF FF 7F 7F", "3.4028235e38"},
-        {"00 00 00 00", "0"},
-    };
-    for (const FloatCase& c : floats) {
-        SCOPED_TRACE(c.text);
-        const test::FormatOutcome outcome = test::formatWith(single, hexBytes(c.bytes));
-        ASSERT_TRUE(outcome.ok);
-        EXPECT_EQ(outcome.text, c.text);
-        EXPECT_EQ(outcome.advanced, 4u);
-    }
+    for (const FormatCase& c : cases) expectFormats(c, false);
 }
 
 // A real is formatted with the fewest significant digits that parse reads
 // back to exactly its bits: the digits of the float itself for a float, not
 // those of the double that holds it.
 TEST_F(RealClassTest, FormatsTheShortestTextThatReadsBack) {
-    struct Case {
-        const char* bytes;
-        const char* text;
+    const FormatCase cases[] = {
+        floatCase("FE D4 58 3F", "0.847"),
+        floatCase("9A 99 99 3E", "0.3"),
+        floatCase("2B 52 9A 44", "1234.5677"),
+        floatCase("FF FF 7F 7F", "3.4028235e38"),   // the largest float
+        floatCase("00 00 80 00", "1.1754944e-38"),  // the smallest normal one
+        floatCase("FF FF 7F 00", "1.1754942e-38"),  // the largest subnormal one
+        floatCase("01 00 00 00", "1e-45"),          // the smallest
+        floatCase("00 00 00 80", "-0"),
+        floatCase("FF FF 7F 3F", "0.99999994"),  // on either side of powers of ten
+        floatCase("01 00 80 3F", "1.0000001"),
+        floatCase("F8 02 15 50", "9999999000"),
+        floatCase("F9 02 15 50", "10000000000"),
+        floatCase("FE E6 DB 2E", "9.9999994e-11"),
+        floatCase("00 E7 DB 2E", "1.0000001e-10"),
+        floatCase("CB F2 49 71", "1.0000001e30"),
+        doubleCase(0.847, "0.847"),
+        doubleCase(0.1 + 0.2, "0.30000000000000004"),
+        doubleCase(4.9406564584124654e-324, "5e-324"),  // the smallest double
+        doubleCase(1.5e-323, "1.5e-323"),
+        doubleCase(2.225073858507201e-308, "2.225073858507201e-308"),    // the largest subnormal one
+        doubleCase(2.2250738585072014e-308, "2.2250738585072014e-308"),  // the smallest normal one
+        doubleCase(1.7976931348623157e308, "1.7976931348623157e308"),    // the largest
+        doubleCase(-0.0, "-0"),
+        doubleCase(1e23, "1e23"),  // on either side of powers of ten
+        doubleCase(9.999999999999997e22, "9.999999999999997e22"),
+        doubleCase(0.9999999999999999, "0.9999999999999999"),
+        doubleCase(1.0000000000000002, "1.0000000000000002"),
+        doubleCase(9.999999999999999e-11, "9.999999999999999e-11"),
     };
-    const Case floats[] = {
-        {"FE D4 58 3F", "0.847"},
-        {"9A 99 99 3E", "0.3"},
-        {"2B 52 9A 44", "1234.5677"},
-        {"FF FF 7F 7F", "3.4028235e38"},   // the largest float
-        {"00 00 80 00", "1.1754944e-38"},  // the smallest normal one
-        {"FF FF 7F 00", "1.1754942e-38"},  // the largest subnormal one
-        {"01 00 00 00", "1e-45"},          // the smallest
-        {"00 00 00 80", "-0"},
-        {"FF FF 7F 3F", "0.99999994"},  // on either side of powers of ten
-        {"01 00 80 3F", "1.0000001"},
-        {"F8 02 15 50", "9999999000"},
-        {"F9 02 15 50", "10000000000"},
-        {"FE E6 DB 2E", "9.9999994e-11"},
-        {"00 E7 DB 2E", "1.0000001e-10"},
-        {"CB F2 49 71", "1.0000001e30"},
-    };
-    for (const Case& c : floats) {
-        SCOPED_TRACE(c.text);
-        const test::FormatOutcome outcome = test::formatWith(single, hexBytes(c.bytes));
-        EXPECT_EQ(outcome.text, c.text);
-        EXPECT_EQ(test::parseWith(single, outcome.text).bytes, hexBytes(c.bytes));
-    }
-    struct DoubleCase {
-        double value;
-        const char* text;
-    };
-    const DoubleCase doubles[] = {
-        {0.847, "0.847"},
-        {0.1 + 0.2, "0.30000000000000004"},
-        {4.9406564584124654e-324, "5e-324"},  // the smallest double
-        {1.5e-323, "1.5e-323"},
-        {2.225073858507201e-308, "2.225073858507201e-308"},    // the largest subnormal one
-        {2.2250738585072014e-308, "2.2250738585072014e-308"},  // the smallest normal one
-        {1.7976931348623157e308, "1.7976931348623157e308"},    // the largest
-        {-0.0, "-0"},
-        {1e23, "1e23"},  // on either side of powers of ten
-        {9.999999999999997e22, "9.999999999999997e22"},
-        {0.9999999999999999, "0.9999999999999999"},
-        {1.0000000000000002, "1.0000000000000002"},
-        {9.999999999999999e-11, "9.999999999999999e-11"},
-    };
-    for (const DoubleCase& c : doubles) {
-        SCOPED_TRACE(c.text);
-        const test::FormatOutcome outcome = test::formatWith(dbl, bytesOfDouble(c.value));
-        EXPECT_EQ(outcome.text, c.text);
-        EXPECT_EQ(test::parseWith(dbl, outcome.text).bytes, bytesOfDouble(c.value));
-    }
+    for (const FormatCase& c : cases) expectFormats(c, true);
 }
 
 // Texts of bit patterns spread over every exponent read back to their bits:

@@ -1,9 +1,11 @@
 // What the programs that replay the golden cases outside the golden runner
 // share: a small reader of a case (files, setup runs, arguments, exit
-// code), running vst_c in a case's directory, and decompiling a case's
-// output with the modules its source loads.
+// code), running vst_c in a case's directory, decompiling a case's output
+// with the modules its source loads, and the fixture of the tests over the
+// cases that compile a source into a file.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -214,6 +216,35 @@ inline bool compileCase(const Case& c, const fs::path& dir) {
         if (run(dir, setup) != 0) return false;
     return run(dir, c.args) == 0;
 }
+
+// A case that compiles a source into a file, compiled in a scratch
+// directory of its own: the options before the mode, the source (a relative
+// one as it stands in the directory) and the output's name.
+struct CompiledCase {
+    ScratchDir dir;
+    std::vector<std::string> options;
+    fs::path source;
+    std::string output;
+};
+
+// A test over each golden case that compiles a source into a file: the
+// others are skipped, and the case is compiled before the test's body runs
+// (a failure stops the test there).
+class CompiledGoldenCase : public ::testing::TestWithParam<Entry> {
+protected:
+    void SetUp() override {
+        const Case c = readCase(readText(fs::path(VST_GOLDEN_CASES_DIR) / GetParam().path));
+        if (!compilesIntoAFile(c)) GTEST_SKIP() << "not a successful compilation into a file";
+        ASSERT_TRUE(compileCase(c, compiled.dir.path()));
+        const std::size_t mode = modeIndex(c);
+        compiled.options.assign(c.args.begin(), c.args.begin() + static_cast<long>(mode));
+        compiled.source = c.args[mode + 1];
+        if (compiled.source.is_relative()) compiled.source = compiled.dir.path() / compiled.source;
+        compiled.output = c.args[mode + 2];
+    }
+
+    CompiledCase compiled;
+};
 
 // Decompiles `output` (compiled from `sourcePath`) in `dir` into `text`
 // with the modules the source loads; a module named relative to the

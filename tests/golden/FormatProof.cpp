@@ -89,25 +89,20 @@ bool compileIn(const fs::path& dir, const fs::path& source, const std::vector<st
     return result.ok;
 }
 
-class GoldenCaseFormatting : public ::testing::TestWithParam<Entry> {};
+class GoldenCaseFormatting : public CompiledGoldenCase {};
 
 TEST_P(GoldenCaseFormatting, IdempotentSameBytesSameCommentsDecompiledStays) {
-    const Case c = readCase(readText(fs::path(VST_GOLDEN_CASES_DIR) / GetParam().path));
-    if (!compilesIntoAFile(c)) GTEST_SKIP() << "not a successful compilation into a file";
-    const std::size_t mode = modeIndex(c);
-    ScratchDir dir;
-    ASSERT_TRUE(compileCase(c, dir.path()));
     std::vector<std::string> searchDirs;
-    for (std::size_t i = 0; i < mode; ++i) {
-        const std::string& arg = c.args[i];
-        if (arg == "-I" && i + 1 < mode)
-            searchDirs.push_back(c.args[++i]);
+    const std::vector<std::string>& options = compiled.options;
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        const std::string& arg = options[i];
+        if (arg == "-I" && i + 1 < options.size())
+            searchDirs.push_back(options[++i]);
         else if (arg.rfind("-I", 0) == 0)
             searchDirs.push_back(arg.substr(arg[2] == '=' ? 3 : 2));
     }
-    fs::path source(c.args[mode + 1]);
-    if (source.is_relative()) source = dir.path() / source;
-    proveFormatting(dir.path(), source, searchDirs, readText(dir.path() / c.args[mode + 2]));
+    const fs::path& dir = compiled.dir.path();
+    proveFormatting(dir, compiled.source, searchDirs, readText(dir / compiled.output));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenCaseFormatting, ::testing::ValuesIn(findCases()),

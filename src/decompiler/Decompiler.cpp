@@ -6,9 +6,8 @@
 #include "compiler/CompilerContext.h"
 #include "decompiler/ChunkWalk.h"
 #include "decompiler/ReadingPlan.h"
-#include "decompiler/TextEmitter.h"
+#include "decompiler/Emitters.h"
 #include "decompiler/TextOut.h"
-#include "decompiler/TreeEmitter.h"
 
 namespace vst {
 
@@ -16,18 +15,24 @@ namespace {
 
 using namespace decompiling;
 
-// Walks the file and writes what it finds behind the text in `out`, with
-// the emitter that makeEmitter(vocabulary, writer) gives.
+// Walks the file and writes what it finds behind `start`, with the emitter
+// that makeEmitter(vocabulary, writer) gives; the whole goes to `text` when
+// the walk succeeded.
 template <class MakeEmitter>
 bool walkInto(const CompilerContext& context, bool salvage, DecompileFailure& failure,
-              std::vector<SalvagedBytes>& salvaged, const std::uint8_t* data, std::size_t length, std::string& out,
-              MakeEmitter&& makeEmitter) {
+              std::vector<SalvagedBytes>& salvaged, const std::uint8_t* data, std::size_t length, std::string start,
+              std::string& text, MakeEmitter&& makeEmitter) {
     const ReadingPlan plan(context.vocabulary().definitions(), context.vocabulary().classes());
-    TextOut writer(out, 2 * length);
-    auto emitter = makeEmitter(plan, writer);
     salvaged.clear();
-    Walk walk(data, length, plan, emitter, salvage, context.parser().maxChunkDepth, failure, salvaged);
-    return walk.run();
+    {
+        // The writer cuts the string to the text written when it goes.
+        TextOut writer(start, 2 * length);
+        auto emitter = makeEmitter(plan, writer);
+        Walk walk(data, length, plan, emitter, salvage, context.parser().maxChunkDepth, failure, salvaged);
+        if (!walk.run()) return false;
+    }
+    text = std::move(start);
+    return true;
 }
 
 }  // namespace
@@ -56,22 +61,14 @@ bool Decompiler::loadVocabulary() {
 bool Decompiler::decompile(const std::uint8_t* data, std::size_t length, std::string& text) {
     if (!context_ && !loadVocabulary()) return false;
     // One buffer: the head, then the body as it is written.
-    std::string out = head_;
-    if (!walkInto(*context_, options.salvage, failure_, salvaged_, data, length, out,
-                  [&](const ReadingPlan& plan, TextOut& writer) { return TextEmitter(data, plan, writer); }))
-        return false;
-    text = std::move(out);
-    return true;
+    return walkInto(*context_, options.salvage, failure_, salvaged_, data, length, head_, text,
+                    [&](const ReadingPlan& plan, TextOut& writer) { return TextEmitter(data, plan, writer); });
 }
 
 bool Decompiler::tree(const std::uint8_t* data, std::size_t length, std::string& text) {
     if (!context_ && !loadVocabulary()) return false;
-    std::string body;
-    if (!walkInto(*context_, options.salvage, failure_, salvaged_, data, length, body,
-                  [&](const ReadingPlan&, TextOut& writer) { return TreeEmitter(data, writer); }))
-        return false;
-    text = std::move(body);
-    return true;
+    return walkInto(*context_, options.salvage, failure_, salvaged_, data, length, std::string(), text,
+                    [&](const ReadingPlan&, TextOut& writer) { return TreeEmitter(data, writer); });
 }
 
 }  // namespace vst

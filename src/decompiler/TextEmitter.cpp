@@ -1,5 +1,5 @@
 // The Vestra text of a chunk file: elements, closing tags and raw values.
-#include "decompiler/TextEmitter.h"
+#include "decompiler/Emitters.h"
 
 #include "chunks/LittleEndian.h"
 #include "classes/ValueClass.h"

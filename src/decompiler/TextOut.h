@@ -18,16 +18,18 @@ constexpr int kMaxIndent = 32;
 // Room enough for hexText.
 constexpr std::size_t kHexRoom = 2 + 16;
 
+// The digits of lower-case hexadecimal.
+constexpr char kHexDigits[] = "0123456789abcdef";
+
 // Writes "0x" and the value in lower-case hexadecimal, at least `digits`
 // (at most 16) digits, at `out`; gives the length.
 inline std::size_t hexText(char* out, std::uint64_t value, int digits) {
-    static const char kDigits[] = "0123456789abcdef";
     int count = 1;
     while (count < 16 && (value >> (4 * count)) != 0) ++count;
     if (count < digits) count = digits < 16 ? digits : 16;
     out[0] = '0';
     out[1] = 'x';
-    for (int i = 0; i < count; ++i) out[2 + i] = kDigits[(value >> (4 * (count - 1 - i))) & 0xF];
+    for (int i = 0; i < count; ++i) out[2 + i] = kHexDigits[(value >> (4 * (count - 1 - i))) & 0xF];
     return 2 + static_cast<std::size_t>(count);
 }
 

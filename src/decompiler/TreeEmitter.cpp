@@ -1,6 +1,6 @@
 // The tree of a chunk file: offset, id and size of each chunk, with the
 // definition's name and values where one applies.
-#include "decompiler/TreeEmitter.h"
+#include "decompiler/Emitters.h"
 
 #include "vocabulary/ChunkDef.h"
 #include "classes/ChunkParam.h"
@@ -82,11 +82,10 @@ void TreeEmitter::oneLine(std::string_view text) {
 // The count, and the first bytes in hexadecimal.
 void TreeEmitter::dataBytes(std::size_t begin, std::size_t end) {
     constexpr std::size_t kShown = 16;
-    static const char kDigits[] = "0123456789abcdef";
     out_.decimal(end - begin);
     out_.put(end - begin == 1 ? " byte:" : " bytes:");
     for (std::size_t i = begin; i < end && i < begin + kShown; ++i) {
-        const char hex[3] = {' ', kDigits[data_[i] >> 4], kDigits[data_[i] & 0xF]};
+        const char hex[3] = {' ', kHexDigits[data_[i] >> 4], kHexDigits[data_[i] & 0xF]};
         out_.put(hex, 3);
     }
     if (end - begin > kShown) out_.put(" ...", 4);

@@ -45,25 +45,26 @@ const Setup& setup() {
     return s;
 }
 
-void BM_FreshLoad(benchmark::State& state) {
-    const std::string text = "<!loadsyntax file=\"" + setup().path + "\"/>\n" + setup().body;
+// Times compile(), which must succeed every time.
+template <class Compile>
+void timeCompilations(benchmark::State& state, Compile&& compile) {
     for (auto _ : state) {
-        const vst::CompileResult result = vst::compile(text);
+        const vst::CompileResult result = compile();
         if (!result) state.SkipWithError("the text did not compile");
         benchmark::DoNotOptimize(result.data());
     }
+}
+
+void BM_FreshLoad(benchmark::State& state) {
+    const std::string text = "<!loadsyntax file=\"" + setup().path + "\"/>\n" + setup().body;
+    timeCompilations(state, [&] { return vst::compile(text); });
 }
 BENCHMARK(BM_FreshLoad)->Unit(benchmark::kMicrosecond);
 
 void BM_ReusedVocabulary(benchmark::State& state) {
     vst::Vocabulary vocabulary;
     if (!vocabulary.loadModule(setup().path)) state.SkipWithError("the module did not load");
-    const std::string& text = setup().body;
-    for (auto _ : state) {
-        const vst::CompileResult result = vst::compile(text, vocabulary);
-        if (!result) state.SkipWithError("the text did not compile");
-        benchmark::DoNotOptimize(result.data());
-    }
+    timeCompilations(state, [&] { return vst::compile(setup().body, vocabulary); });
 }
 BENCHMARK(BM_ReusedVocabulary)->Unit(benchmark::kMicrosecond);
 
@@ -72,10 +73,7 @@ BENCHMARK(BM_ReusedVocabulary)->Unit(benchmark::kMicrosecond);
 void BM_ReusedVocabularyEmptyText(benchmark::State& state) {
     vst::Vocabulary vocabulary;
     if (!vocabulary.loadModule(setup().path)) state.SkipWithError("the module did not load");
-    for (auto _ : state) {
-        const vst::CompileResult result = vst::compile("", vocabulary);
-        benchmark::DoNotOptimize(result.data());
-    }
+    timeCompilations(state, [&] { return vst::compile("", vocabulary); });
 }
 BENCHMARK(BM_ReusedVocabularyEmptyText)->Unit(benchmark::kMicrosecond);
 

@@ -19,6 +19,16 @@ struct ParseCase {
     char stop = '\0';
 };
 
+// The text parses to its value and its NUL, and the cursor stops on `stop`.
+void expectParses(const ParseCase& c) {
+    SCOPED_TRACE(c.text);
+    StrClass str;
+    const test::ParseOutcome outcome = test::parseWith(str, c.text);
+    ASSERT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.bytes, bytesOf(std::string(c.value) + '\0'));
+    EXPECT_EQ(outcome.stoppedOn, c.stop);
+}
+
 TEST(StrClassParse, UnquotedValuesRunToTheNextDelimiter) {
     const ParseCase cases[] = {
         {"Foo", "Foo"},
@@ -33,14 +43,7 @@ TEST(StrClassParse, UnquotedValuesRunToTheNextDelimiter) {
         {"/>", "", '/'},
         {"   ", ""},
     };
-    StrClass str;
-    for (const ParseCase& c : cases) {
-        SCOPED_TRACE(c.text);
-        const test::ParseOutcome outcome = test::parseWith(str, c.text);
-        ASSERT_TRUE(outcome.ok);
-        EXPECT_EQ(outcome.bytes, bytesOf(std::string(c.value) + '\0'));
-        EXPECT_EQ(outcome.stoppedOn, c.stop);
-    }
+    for (const ParseCase& c : cases) expectParses(c);
 }
 
 TEST(StrClassParse, QuotedValuesKeepEveryCharacter) {
@@ -55,14 +58,7 @@ TEST(StrClassParse, QuotedValuesKeepEveryCharacter) {
         {"\"a\"\"\"\"b\"", "a\"\"b"},
         {" \t\"x\"}", "x", '}'},
     };
-    StrClass str;
-    for (const ParseCase& c : cases) {
-        SCOPED_TRACE(c.text);
-        const test::ParseOutcome outcome = test::parseWith(str, c.text);
-        ASSERT_TRUE(outcome.ok);
-        EXPECT_EQ(outcome.bytes, bytesOf(std::string(c.value) + '\0'));
-        EXPECT_EQ(outcome.stoppedOn, c.stop);
-    }
+    for (const ParseCase& c : cases) expectParses(c);
 }
 
 TEST(StrClassParse, QuotedValueFailures) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "chunks/TestOwner.h"
 #include "objects/TBWriteStream.h"
 #include "objects/HostObject.h"
 #include "objects/ReferenceTable.h"
@@ -13,17 +14,6 @@
 
 namespace vst::test {
 namespace {
-
-Bytes hex(const char* text) {
-    Bytes out;
-    char* end = nullptr;
-    for (const char* p = text; *p; p = end) {
-        const unsigned long value = std::strtoul(p, &end, 16);
-        if (end == p) break;
-        out.push_back(static_cast<std::uint8_t>(value));
-    }
-    return out;
-}
 
 Bytes firstBytes(const Bytes& bytes, std::size_t count) {
     return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count));

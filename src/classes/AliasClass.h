@@ -10,7 +10,7 @@ namespace vst {
 
 // Warnings about a value of a single class (an integer, a real, an
 // enumeration, ...) read through an alias name the alias as well.
-class AliasClass : public virtual ValueClass {
+class AliasClass : public ValueClass {
 public:
     // Binds to target as it is now; a class registered later under the
     // target's name does not change the alias.

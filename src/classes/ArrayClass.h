@@ -10,7 +10,7 @@
 
 namespace vst {
 
-class ArrayClass : public virtual ValueClass {
+class ArrayClass : public ValueClass {
 public:
     ArrayClass(const char* name, ValueClass* elementClass, std::int32_t count);
 

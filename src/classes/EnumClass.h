@@ -10,7 +10,7 @@
 
 namespace vst {
 
-class EnumClass : public virtual ValueClass {
+class EnumClass : public ValueClass {
 public:
     // valueSize is the width of the written value in bytes; values outside
     // 1..4 are clamped into that range.

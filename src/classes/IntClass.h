@@ -9,7 +9,7 @@
 
 namespace vst {
 
-class IntClass : public virtual ValueClass {
+class IntClass : public ValueClass {
 public:
     // size is the width in bytes (1, 2, 4 or 8; other values are clamped to
     // 1..8); hexFormat makes format write lower-case hexadecimal digits.

@@ -9,7 +9,7 @@
 
 namespace vst {
 
-class LPDataClass : public virtual ValueClass {
+class LPDataClass : public ValueClass {
 public:
     LPDataClass() = default;
 

@@ -14,7 +14,7 @@ class ClassRegistry;
 
 // The class is named among the classes that the cursor gives (the
 // compilation's vocabulary), so one raw class serves every compilation.
-class RawClass : public virtual ValueClass {
+class RawClass : public ValueClass {
 public:
     RawClass() = default;
 

@@ -8,7 +8,7 @@
 
 namespace vst {
 
-class RealClass : public virtual ValueClass {
+class RealClass : public ValueClass {
 public:
     explicit RealClass(std::int32_t isDouble);
 

@@ -9,7 +9,7 @@
 
 namespace vst {
 
-class StrClass : public virtual ValueClass {
+class StrClass : public ValueClass {
 public:
     StrClass() = default;
 

@@ -13,7 +13,7 @@
 
 namespace vst {
 
-class StructClass : public virtual ValueClass {
+class StructClass : public ValueClass {
 public:
     explicit StructClass(const char* name);
 

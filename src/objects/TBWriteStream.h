@@ -13,8 +13,8 @@
 
 namespace vst {
 
-class TBWriteStream : public virtual IWriteStream,
-                      public virtual ChunkWriter,
+class TBWriteStream : public IWriteStream,
+                      public ChunkWriter,
                       public IStreamControl {
 public:
     enum Flag : std::int32_t {

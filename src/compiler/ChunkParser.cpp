@@ -401,11 +401,15 @@ VST_COLD bool warnCloseTagName(CompilerContext& context, SourceCursor& cursor, c
 // Tells the listener that `chunk` ended at `end`, behind its closing tag.
 // The chunk's '<' and definition are found again from its name, so that an
 // open chunk's record holds nothing for listeners.
-void listenClosed(CompilerContext& context, const OpenChunk& chunk, const char* end) {
+const char* chunkStart(CompilerContext& context, const OpenChunk& chunk) {
     const char* start = chunk.name;
     while (start > context.parser().textStart && *start != '<') --start;
+    return start;
+}
+
+void listenClosed(CompilerContext& context, const OpenChunk& chunk, const char* end) {
     if (const ChunkDef* def = context.vocabulary().lookupAt(chunk.name))
-        context.options().listener->elementClosed(spanOf(context, start, end), *def);
+        context.options().listener->elementClosed(spanOf(context, chunkStart(context, chunk), end), *def);
 }
 
 // Ends the innermost open chunk in the output and forgets it; leaving a
@@ -545,6 +549,24 @@ VST_COLD bool resumeAfter(CompilerContext& context, SourceCursor& cursor, const 
     return true;
 }
 
+// resumeAfter, and then the listener told of the element whose events the
+// error ended: the failed element itself, or for text right behind the
+// innermost head, that chunk.
+template <bool kListen>
+bool resumeTold(CompilerContext& context, SourceCursor& source, const ElementRead& element) {
+    using Kind = ElementRead::Kind;
+    ParseListener* listener = listenerOf<kListen>(context);  // as the element was read
+    const std::vector<OpenChunk>& open = context.parser().openChunks;
+    const char* failed = nullptr;
+    if (element.kind == Kind::Chunk || element.kind == Kind::Directive)
+        failed = element.start;
+    else if (listener && element.kind == Kind::Text && !open.empty() && open.back().headEnd + 1 == element.start)
+        failed = chunkStart(context, open.back());
+    if (!resumeAfter(context, source, element)) return false;
+    if (listener && failed) listener->elementFailed(spanOf(context, failed, source.pos));
+    return true;
+}
+
 // The result of reading that stops with `result`: a failure once any element
 // failed.
 int settled(const ParseState& parse, int result) { return parse.resumed ? ParseError : result; }
@@ -579,10 +601,7 @@ int readElements(CompilerContext& context, SourceCursor& source, const char* sto
         ElementRead element;
         const int result = readElement<kListen>(context, source, element);
         if (result == ParseError) {
-            ParseListener* listener = listenerOf<kListen>(context);  // as the element was read
-            if (!resumeAfter(context, source, element)) return ParseError;
-            if (listener && (element.kind == ElementRead::Kind::Chunk || element.kind == ElementRead::Kind::Directive))
-                listener->elementFailed(spanOf(context, element.start, source.pos));
+            if (!resumeTold<kListen>(context, source, element)) return ParseError;
             continue;
         }
         if (result == ChunkDone && element.name && element.name[0] == '!' &&

@@ -175,7 +175,7 @@ public:
 TEST(ParseListenerTest, WithRecoveryTheElementsAfterAnErrorAreTold) {
     const std::string text =
         "<CPARAM Class=int Nope=x/>\n<CHUNK_SYNTAX Id=zz Name=a>\n<CPARAM =int =b/>\n</CHUNK_SYNTAX>\n"
-        "<CPARAM =int =c/>";
+        "<CPARAM Class=int Name=a>b/>\n<CPARAM =int =c/>";
     RecordingListener listener(text);
     CompileOptions options;
     options.recover = true;
@@ -188,6 +188,13 @@ TEST(ParseListenerTest, WithRecoveryTheElementsAfterAnErrorAreTold) {
         "open [<CHUNK_SYNTAX] name=[CHUNK_SYNTAX] def=CHUNK_SYNTAX",
         "error VST-E0014",
         "failed [<CHUNK_SYNTAX Id=zz Name=a>]",
+        // Text right behind a head ends that chunk's events.
+        "open [<CPARAM] name=[CPARAM] def=CPARAM",
+        "param [Class][=][int] (str)",
+        "param [Name][=][a] (str)",
+        "head [>]",
+        "error VST-E0001",
+        "failed [<CPARAM Class=int Name=a>b/>\n]",
         "open [<CPARAM] name=[CPARAM] def=CPARAM",
         "param [][=][int] (str)",
         "param [][=][c] (str)",

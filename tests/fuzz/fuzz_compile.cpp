@@ -2,8 +2,8 @@
 // bytes with their length, diagnostics handed to a sink. Sources can load the
 // bundled and the example vocabulary (see FuzzSupport.h), so every class and
 // chunk kind of the language is within reach; vestra.dict gives the fuzzer
-// its tokens. The input's length picks the warning options, so that one
-// corpus serves all of them. A successful compilation of a text without !raw
+// its tokens. The input's length picks the warning options and whether the
+// parser recovers after an error, so that one corpus serves all of them. A successful compilation of a text without !raw
 // (which may write free values at the top level) must give whole chunks, and
 // no text may make more diagnostics than a small multiple of its length.
 // The text is compiled once more on a number of threads that the input
@@ -101,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.sourceName = "fuzzed.vst";
     options.strict = (size & 1) != 0;
     options.warnings = (size & 2) == 0;
+    options.recover = (size & 4) == 0;
     options.sink = &sink;
     vst::CompilerContext context(options);
     const std::uint8_t* start = nullptr;

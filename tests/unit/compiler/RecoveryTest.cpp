@@ -114,6 +114,16 @@ INSTANTIATE_TEST_SUITE_P(Table, Recovery, ::testing::ValuesIn(kCases),
                              return "case" + std::to_string(info.index);
                          });
 
+TEST(Recovery, ManyErrorsCostOnePassOfTheText) {
+    // Each error's place is found from the one before and each failed head
+    // is stepped over once: 20000 lines of errors finish at once.
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += i % 2 ? "<CPARAM Nope=1/>\n" : "<NOPE a=\"x>y\"><ALSO/></NOPE>\n";
+    const Compiled every = compileWith(text, true, false);
+    ASSERT_EQ(every.diagnostics.size(), 20000u);
+    EXPECT_EQ(every.diagnostics.back().place.line, 20000u);
+}
+
 const char kTwoErrors[] = "<CHUNK_SYNTAX Id=zz Name=a/>\n<CPARAM Nope=1/>\n";
 
 TEST(RecoveryForHosts, TheLibraryGivesEveryError) {

@@ -60,10 +60,14 @@ median() {
 }
 
 echo "== cores: $(nproc), load average: $(cut -d" " -f1-3 /proc/loadavg 2>/dev/null)"
-sources="core.vst loaded.vst scene.vst"
+# Each entry is a source, and after a colon an option for every run: the
+# scene with -w is compiled without its vocabulary check.
+sources="core.vst loaded.vst scene.vst scene.vst:-w"
 [ -n "${CHECK_ONLY:-}" ] && sources=
 printf '%-8s %-6s %10s %10s %10s %10s   %s\n' source place "-j 1 (s)" "x -j 2" "x -j 4" "x -j 8" "MB"
-for source in $sources; do
+for entry in $sources; do
+    source=${entry%%:*} option=
+    [ "$entry" != "$source" ] && option=${entry#*:}
     megabytes=$(( $(stat -c %s "$mem_dir/$source") / 1000000 ))
     for place in memory disk; do
         dir=$mem_dir
@@ -72,13 +76,13 @@ for source in $sources; do
         # the machine's load falls on all of them alike.
         t1s=() t2s=() t4s=() t8s=()
         for _ in $(seq "$runs"); do
-            t1s+=("$(run_time 1 "$source" "$dir")")
-            t2s+=("$(run_time 2 "$source" "$dir")")
-            t4s+=("$(run_time 4 "$source" "$dir")")
-            t8s+=("$(run_time 8 "$source" "$dir")")
+            t1s+=("$(run_time 1 "$source" "$dir" $option)")
+            t2s+=("$(run_time 2 "$source" "$dir" $option)")
+            t4s+=("$(run_time 4 "$source" "$dir" $option)")
+            t8s+=("$(run_time 8 "$source" "$dir" $option)")
         done
         t1=$(median "${t1s[@]}")
-        line=$(printf '%-8s %-6s %10.3f' "${source%.vst}" "$place" "$t1")
+        line=$(printf '%-8s %-6s %10.3f' "${source%.vst}${option:+ $option}" "$place" "$t1")
         for jobs in 2 4 8; do
             cmp -s "$dir/out_1.cvsb" "$dir/out_$jobs.cvsb" || { echo "-j $jobs differs on $source" >&2; exit 1; }
             case $jobs in

@@ -54,7 +54,7 @@ struct SplitPoint {
 // carries a bounded record of them.
 constexpr std::size_t kMaxCutDepth = 64;
 // A text with more !loadsyntax than this is not cut after the last of them:
-// each range loads again every module loaded before it.
+// each range is given the places of all the loads before it.
 constexpr std::size_t kMaxLoads = 16;
 
 // What a scan of one block found, from an element start (`from`) to the

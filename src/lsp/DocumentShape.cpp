@@ -103,6 +103,15 @@ public:
         }
     }
 
+    // After an error the parser resumes behind what it passed over: the
+    // element ends there (its children, if any, were not read), so that a
+    // place behind it is not taken for one inside it.
+    void elementFailed(TextSpan skipped) override {
+        if (open_.empty()) return;
+        shape_.elements[open_.back()].end = std::max<std::uint32_t>(skipped.end, 1);
+        open_.pop_back();
+    }
+
     void comment(TextSpan range, std::string_view /*text*/) override { shape_.comments.push_back(spanOf(range)); }
 
     void setText(const std::string& text) { text_ = &text; }
@@ -179,6 +188,8 @@ DocumentShape readShape(const std::string& text, const std::string& sourceName,
     CompileOptions options;
     options.sourceName = sourceName;
     options.searchDirs = searchDirs;
+    // Every independent error, and the elements after the first.
+    options.recover = true;
     ListenedCompilation result = compileListened(text, std::move(options), &recorder);
     // The records grew by doubling; what they hold is all they keep.
     shape.elements.shrink_to_fit();

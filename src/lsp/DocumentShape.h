@@ -47,7 +47,9 @@ struct ShapeElement {
     std::uint32_t headEnd = 0;
     std::uint32_t closingNameBegin = 0;  // the name written in the closing tag; empty: none
     std::uint32_t closingNameEnd = 0;
-    std::uint32_t end = 0;  // behind the last '>'; 0 while not closed
+    // Behind the last '>', or behind what the parser passed over when the
+    // element failed (an error in it; reading resumed there); 0 while open.
+    std::uint32_t end = 0;
     std::uint32_t parent = kNone;
     std::uint32_t def = kNone;  // index in DocumentShape::defs
     std::uint32_t firstParam = 0;
@@ -58,6 +60,7 @@ struct ShapeElement {
     Span head() const { return Span{headBegin, headEnd}; }
     Span closingName() const { return Span{closingNameBegin, closingNameEnd}; }
     Span whole() const { return Span{begin, end}; }
+    // Read to its end, or failed and passed over.
     bool closed() const { return end != 0; }
 };
 

@@ -1,7 +1,7 @@
 // The shape a text is read as: each element's and parameter's spans cover
 // the text they name (the compact records derive several of them), each
 // parameter knows its element, and the lookups by offset find what stands
-// there.
+// there, before and after an error.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -97,6 +97,20 @@ TEST(DocumentShape, AnElementLeftOpenByAnErrorKeepsWhatWasRead) {
     EXPECT_FALSE(outer.closed());
     EXPECT_EQ(textOf(text, outer.head()), ">");
     EXPECT_EQ(shape.elementAt(text.size()), 0u) << "still open at the end";
+}
+
+// The parser reads on after an error: the element that failed ends behind
+// what was passed over, and what follows is no child of it.
+TEST(DocumentShape, AFailedElementEndsWhereReadingResumed) {
+    const std::string text = "<CPARAM Class=int Nope=x/>\n<CPARAM =int =b/>\n";
+    const DocumentShape shape = readShape(text, "doc.vst", {});
+    EXPECT_FALSE(shape.ok);
+    ASSERT_EQ(shape.elements.size(), 2u);
+    EXPECT_TRUE(shape.elements[0].closed());
+    EXPECT_EQ(textOf(text, shape.elements[0].whole()), "<CPARAM Class=int Nope=x/>");
+    EXPECT_EQ(shape.elements[1].parent, kNone);
+    EXPECT_EQ(shape.elementAt(text.find('\n')), kNone);
+    EXPECT_EQ(shape.elementOf(shape.params.size() - 1), 1u);
 }
 
 }  // namespace

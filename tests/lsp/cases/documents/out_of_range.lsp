@@ -7,7 +7,8 @@
 <-- {"jsonrpc":"2.0","id":1,"result":"*"}
 --> {"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"file:///w/a.vst","languageId":"vestra","version":1,"text":"<A/>\r\n<B/>"}}}
 <-- {"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":"file:///w/a.vst","version":1,"diagnostics":[
-     {"range":{"start":{"line":0,"character":1},"end":{"line":0,"character":2}},"*":"*"}]}}
+     {"range":{"start":{"line":0,"character":1},"end":{"line":0,"character":2}},"*":"*"},
+     {"range":{"start":{"line":1,"character":1},"end":{"line":1,"character":2}},"*":"*"}]}}
 # Character 99 of line 0 is its end, before the CR LF; line 99 is the end of the text.
 --> {"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":"file:///w/a.vst","version":2},"contentChanges":[
      {"range":{"start":{"line":0,"character":0},"end":{"line":0,"character":99}},"text":"<!-- a -->"},

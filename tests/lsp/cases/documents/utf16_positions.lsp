@@ -18,7 +18,8 @@
      {"range":{"start":{"line":0,"character":6},"end":{"line":0,"character":6}},"text":"\u00e9\u00e9"},
      {"range":{"start":{"line":1,"character":0},"end":{"line":1,"character":0}},"text":"\ud83d\ude00<R/>"}]}}
 <-- {"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":"file:///w/a.vst","version":3,"diagnostics":[
-     {"range":{"start":{"line":1,"character":0},"end":{"line":1,"character":4}},"severity":1,"source":"vst_c","code":"VST-E0001","message":"*"}]}}
+     {"range":{"start":{"line":1,"character":0},"end":{"line":1,"character":4}},"severity":1,"source":"vst_c","code":"VST-E0001","message":"*"},
+     {"range":{"start":{"line":1,"character":3},"end":{"line":1,"character":4}},"severity":1,"source":"vst_c","code":"VST-E0005","message":"unknown chunk 'R'"}]}}
 --> {"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":"file:///w/a.vst","version":4},"contentChanges":[
      {"range":{"start":{"line":1,"character":0},"end":{"line":1,"character":2}},"text":""},
      {"range":{"start":{"line":0,"character":0},"end":{"line":0,"character":5}},"text":"<!--\ud83d\ude00"}]}}

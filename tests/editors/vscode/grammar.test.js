@@ -263,6 +263,7 @@ function caseSources(text) {
   const args = sections.find((s) => s.header[0] === 'args');
   const argWords = args ? args.body.join(' ').trim().split(/\s+/) : ['c', 'source.vst', 'out.cvsb'];
   const stdout = sections.filter((s) => s.header[0] === 'stdout').map((s) => s.body.join('\n')).join('\n');
+  const stderr = sections.filter((s) => s.header[0] === 'stderr').map((s) => s.body.join('\n')).join('\n');
   const exit = sections.find((s) => s.header[0] === 'exit');
   const exitCode = exit ? Number(exit.body.join('').trim()) : NaN;
   const sources = [];
@@ -274,7 +275,7 @@ function caseSources(text) {
     else if (kind === 'stdin' && isText && argWords.includes('-'))
       sources.push({ name: '(standard input)', text: s.body.join('\n'), compiled: true });
   }
-  return { sources, stdout, exitCode };
+  return { sources, stdout, stderr, exitCode };
 }
 
 function listFiles(dir, suffix) {
@@ -304,25 +305,31 @@ test('every example and the bundled vocabulary tokenise without an invalid scope
 });
 
 // Text marked invalid must be text that the compiler rejects as standing
-// outside an element: a compiled source of a case whose compiler reports
-// "chunk start expected" on line N has no invalid token before line N (the
-// compiler reads nothing after it; where a name that a module defines reads
-// nothing after it, the grammar cannot know it and marks nothing); every
-// other source has none.
+// outside an element: a compiled source of a case whose compiler first
+// reports text where an element is due on line N ("chunk start expected" on
+// standard output, or, for an error found after recovering from an earlier
+// one, "expected '<' to start an element" on standard error) has no invalid
+// token before line N (after it the grammar and the compiler may resume at
+// different places; where a name that a module defines reads nothing after
+// it, the grammar cannot know it and marks nothing); every other source has
+// none.
 test('golden case sources are marked invalid only where the compiler rejects text outside an element', async (t) => {
   const files = listFiles(path.join(root, 'tests', 'golden', 'cases'), '.case');
   assert.ok(files.length > 100, `found ${files.length} golden cases`);
   let sourceCount = 0;
   for (const file of files) {
-    const { sources, stdout } = caseSources(fs.readFileSync(file, 'utf8'));
-    const stray = /error:at line:(\d+):chunk start expected/.exec(stdout);
+    const { sources, stdout, stderr } = caseSources(fs.readFileSync(file, 'utf8'));
+    const strayOut = /error:at line:(\d+):chunk start expected/.exec(stdout);
     for (const source of sources) {
       ++sourceCount;
+      const escaped = source.name.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+      const strayErr = new RegExp(`^${escaped}:(\\d+):\\d+: error: expected '<' to start an element`, 'm').exec(stderr);
+      const strayLines = [strayOut, strayErr].filter((m) => m).map((m) => Number(m[1]));
       await t.test(`${path.relative(root, file)}: ${source.name}`, async () => {
         const { tokens } = await tokenise(source.text);
         const bad = tokens.filter(isInvalid);
-        if (stray && source.compiled) {
-          const early = bad.filter((b) => b.line < Number(stray[1]));
+        if (strayLines.length && source.compiled) {
+          const early = bad.filter((b) => b.line < Math.min(...strayLines));
           assert.deepStrictEqual(early.map((b) => `${b.line}: ${b.text}`), []);
         } else {
           assert.deepStrictEqual(bad.map((b) => `${b.line}: ${b.text}`), []);

@@ -1,3 +1,5 @@
+// The structural pass that finds where a text may be cut for several threads,
+// one element at a time, and its count of line ends: see StructuralScan.h.
 #include "parallel/StructuralScan.h"
 
 #include <algorithm>

@@ -138,7 +138,9 @@ int showUsage(const FrontEndReports& reports) {
     return ExitOk;
 }
 
-int showWrongCount(const CommandLine& line, const FrontEndReports& reports) {
+// `why` replaces the message about the count (a mode that takes another
+// number of files).
+int showWrongCount(const CommandLine& line, const FrontEndReports& reports, const std::string& why = std::string()) {
     const std::size_t count = line.words.size();
     reports.line("wrong number of parameters");
     reports.line(kHelpHint);
@@ -148,8 +150,10 @@ int showWrongCount(const CommandLine& line, const FrontEndReports& reports) {
                                  : std::string("'") + line.lateOptions.front() +
                                        "' stands after the file names, where it is one more file name; "
                                        "options stand before the file names";
-    reports.error("VST-E0301", "expected a mode and two files, as in 'vst_c c source.vst dest.cvsb', but got " +
-                      std::to_string(count) + " argument" + (count == 1 ? "" : "s"),
+    reports.error("VST-E0301",
+                  !why.empty() ? why
+                               : "expected a mode and two files, as in 'vst_c c source.vst dest.cvsb', but got " +
+                                     std::to_string(count) + " argument" + (count == 1 ? "" : "s"),
                   std::string(), note);
     return ExitUsage;
 }
@@ -487,8 +491,9 @@ int runFrontEnd(int argc, char** argv) {
     }
 
     if (words.size() == 1 && std::strcmp(words[0], "/?") == 0) return showUsage(reports);
+    // A lone argument other than "/?" is the wrong number of them, whatever it is.
     if (formatting && words.size() < 2)
-        return showWrongParameters(reports, "VST-E0301", "f needs the files to format, as in 'vst_c f a.vst b.vst'");
+        return showWrongCount(line, reports, "f needs the files to format, as in 'vst_c f a.vst b.vst'");
     if (words.size() != 3 && !formatting) return showWrongCount(line, reports);
 
     const char mode = modeOfWord(words[0]);

@@ -78,7 +78,10 @@ std::string formattedDecompiledText(std::string text, const char* destination,
     options.compile.sourceName = destination;
     options.compile.searchDirs = searchDirs;
     options.compile.warnings = false;
-    FormatResult result = formatText(text, options);
+    // The decompiler's own step: an unknown chunk's children, indented under
+    // its raw line, must not make the file's unit look like four blanks.
+    options.unit = "  ";
+    FormatResult result = formatText(text.c_str(), text.size(), options);
     if (result.status != FormatResult::Status::Formatted) return text;
     return std::move(result.text);
 }

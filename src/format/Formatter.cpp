@@ -65,6 +65,7 @@ FormatResult formatText(const char* text, std::size_t size, const FormatOptions&
     LayoutOptions layout;
     layout.width = options.width;
     layout.lines = options.lines;
+    layout.unit = options.unit;
     LayoutWriter writer(original, layout, result.text);
     HeldCompilation before(text, size, options.compile, &writer);
     result.loadedFiles = before.loadedFiles();

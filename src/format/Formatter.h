@@ -19,6 +19,9 @@ struct FormatOptions {
     std::uint32_t width = 100;
     // Only the elements that touch these lines are laid out; none: all.
     std::vector<LineRange> lines;
+    // The indentation unit; empty: the text's own when it is consistent,
+    // else two blanks.
+    std::string unit;
     // How the text is compiled to be checked: its name (modules are found
     // beside it), the search directories, strictness.
     CompileOptions compile;

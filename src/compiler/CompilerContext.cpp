@@ -2,6 +2,7 @@
 // and problems are reported.
 #include "compiler/CompilerContext.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "classes/ClassRegistry.h"
@@ -212,33 +213,71 @@ int CompilerContext::finishOutput(const std::uint8_t** outStart, std::uint32_t* 
     return 1;
 }
 
+namespace {
+
+// The characters that begin in [begin, end): the bytes that are not UTF-8
+// continuation bytes.
+std::uint32_t charactersBetween(const char* begin, const char* end) {
+    std::uint32_t count = 0;
+    for (const char* p = begin; p < end; ++p)
+        if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+}  // namespace
+
 void CompilerContext::seedPlace(const char* at, std::uint32_t line, const char* lineStart) {
     locatedAt_ = at;
     locatedLine_ = line;
     locatedLineStart_ = lineStart;
-    locatedCharacter_ = 1;
-    for (const char* p = lineStart; p < at; ++p)
-        if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) ++locatedCharacter_;
+    locatedCharacter_ = charactersBetween(lineStart, at) + 1;
+    lineStarts_.assign(1, lineStart);
+    firstLocatedLine_ = line;
 }
 
 void CompilerContext::locate(const char* at, std::uint32_t& line, const char*& lineStart,
                              std::uint32_t& character) {
     // Reports come mostly in the order of the text, so each scan goes on
-    // from the last place found: all of them together read the text once.
+    // from the furthest place found: all of them together read the text once.
+    // A place behind it is found among the line starts passed on the way.
+    if (locatedAt_ && at < locatedAt_) {
+        if (at >= lineStarts_.front()) {
+            const auto next = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), at);
+            const std::size_t index = static_cast<std::size_t>(next - lineStarts_.begin()) - 1;
+            line = firstLocatedLine_ + static_cast<std::uint32_t>(index);
+            lineStart = lineStarts_[index];
+        } else {
+            // Before where this compilation began to look (a range compiled
+            // on its own thread starts part way): from the top.
+            line = 1;
+            lineStart = parse_.textStart;
+            for (const char* p = parse_.textStart; p < at && *p; ++p)
+                if (*p == '\n') {
+                    ++line;
+                    lineStart = p + 1;
+                }
+        }
+        character = charactersBetween(lineStart, at) + 1;
+        return;
+    }
     const char* p = parse_.textStart;
     line = 1;
     lineStart = parse_.textStart;
     character = 1;
-    if (locatedAt_ && locatedAt_ <= at) {
+    if (locatedAt_) {
         p = locatedAt_;
         line = locatedLine_;
         lineStart = locatedLineStart_;
         character = locatedCharacter_;
+    } else {
+        lineStarts_.assign(1, parse_.textStart);
+        firstLocatedLine_ = 1;
     }
     for (; p < at && *p; ++p) {
         if (*p == '\n') {
             ++line;
             lineStart = p + 1;
+            lineStarts_.push_back(lineStart);
             character = 1;
         } else if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) {
             ++character;  // a byte that begins a character

@@ -250,6 +250,11 @@ private:
     std::uint32_t locatedLine_ = 1;
     const char* locatedLineStart_ = nullptr;
     std::uint32_t locatedCharacter_ = 1;  // the column of locatedAt_ in characters
+    // The start of every line from the first place found (line
+    // firstLocatedLine_) to locatedAt_'s, so that a place behind locatedAt_
+    // (a note at an element's start) is found without reading from the top.
+    std::vector<const char*> lineStarts_;
+    std::uint32_t firstLocatedLine_ = 1;
 
     Diagnostic refusal_;
     bool hasRefusal_ = false;

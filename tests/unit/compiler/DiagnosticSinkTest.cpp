@@ -260,5 +260,27 @@ TEST(DiagnosticSinkTest, ManyWarningsCostOneScanOfTheText) {
     EXPECT_EQ(run.diagnostics.back().place.line, 20000u);
 }
 
+TEST(DiagnosticSinkTest, NotesBehindTheirWarningAreFoundWithoutReadingFromTheTop) {
+    // Each warning's note stands two lines behind it, at the head of the
+    // chunk its closing tag closes: found among the line starts passed, not
+    // by reading from the top of the text again, and on the right line.
+    constexpr std::uint32_t kCount = 20000;
+    std::string text;
+    for (std::uint32_t i = 0; i < kCount; ++i)
+        text += "<CHUNK_SYNTAX Id=" + std::to_string(0x1000 + i) + " Name=N" + std::to_string(i) +
+                ">\n  <CPARAM Class=int Name=X/>\n</CSTRUCT>\n";
+    const Compiled run = compileWith(text);
+    ASSERT_TRUE(run.ok);
+    ASSERT_EQ(run.diagnostics.size(), kCount);
+    for (const std::uint32_t i : {0u, 1u, kCount / 2, kCount - 1}) {
+        const Diagnostic& d = run.diagnostics[i];
+        EXPECT_EQ(d.place.line, 3 * i + 3);
+        ASSERT_EQ(d.notes.size(), 1u);
+        EXPECT_EQ(d.notes[0].place.line, 3 * i + 1);
+        EXPECT_EQ(d.notes[0].place.column, 2u);
+        EXPECT_EQ(d.notes[0].place.character, 2u);
+    }
+}
+
 }  // namespace
 }  // namespace vst

@@ -89,6 +89,18 @@ std::shared_ptr<const VocabularyNode> VocabularyCache::chain(const std::vector<s
     return node;
 }
 
+void VocabularyCache::dropLayersOver(const VocabularyNode* node) {
+    std::vector<const VocabularyNode*> bases{node};
+    while (!bases.empty()) {
+        const VocabularyNode* base = bases.back();
+        bases.pop_back();
+        for (auto it = layers_.lower_bound({base, std::string()}); it != layers_.end() && it->first.first == base;) {
+            if (it->second) bases.push_back(it->second.get());
+            it = layers_.erase(it);
+        }
+    }
+}
+
 std::shared_ptr<const VocabularyNode> VocabularyCache::extend(const std::shared_ptr<const VocabularyNode>& base,
                                                               const std::string& name, const std::string& sourceName,
                                                               const std::vector<std::string>& searchDirs) {
@@ -97,6 +109,9 @@ std::shared_ptr<const VocabularyNode> VocabularyCache::extend(const std::shared_
     const std::lock_guard<std::mutex> lock(mutex_);
     auto& slot = layers_[{base.get(), where.path}];
     if (slot && slot->unchanged()) return slot;
+    // The layers made over the old one are never asked for again (their key
+    // is its address): they go with it.
+    if (slot) dropLayersOver(slot.get());
     // The module is stamped before it is read, so that a change while it
     // is read shows at the next check.
     VocabularyNode::FileStamp moduleStamp;

@@ -85,6 +85,8 @@ private:
     std::mutex mutex_;
     std::shared_ptr<const VocabularyNode> builtIns_;
     // (base layer, module path) -> the layer of that module over that base.
+    // Drops the layers made over `node`, and those over them; the mutex is held.
+    void dropLayersOver(const VocabularyNode* node);
     std::map<std::pair<const VocabularyNode*, std::string>, std::shared_ptr<const VocabularyNode>> layers_;
 };
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ TEST(VocabularyCacheTest, SharesAChainAndReloadsAChangedModule) {
     const std::string source = dir.file("doc.vst");
     VocabularyCache cache;
 
-    const auto first = cache.chain({"a.cvsb", "b.cvsb"}, source, {});
+    auto first = cache.chain({"a.cvsb", "b.cvsb"}, source, {});
     ASSERT_TRUE(first);
     EXPECT_TRUE(defines(*first, "apple"));
     EXPECT_TRUE(defines(*first, "BERRY"));
@@ -42,7 +43,7 @@ TEST(VocabularyCacheTest, SharesAChainAndReloadsAChangedModule) {
     EXPECT_EQ(first->definitionOf("Apple").first->moduleName(), "a.cvsb");
     EXPECT_TRUE(first->definitionOf("CPARAM").first->modulePath().empty());
     EXPECT_EQ(cache.chain({"a.cvsb", "b.cvsb"}, source, {}), first) << "one chain, shared";
-    const auto prefix = cache.chain({"a.cvsb"}, source, {});
+    auto prefix = cache.chain({"a.cvsb"}, source, {});
     EXPECT_EQ(first->base(), prefix.get()) << "the chain of the first module is the base of the longer one";
 
     // Another size (the time may stay within the file system's grain).
@@ -54,6 +55,12 @@ TEST(VocabularyCacheTest, SharesAChainAndReloadsAChangedModule) {
     EXPECT_FALSE(defines(*changed, "Apple"));
     EXPECT_TRUE(defines(*changed, "Berry")) << "the module over the changed one is loaded again over it";
     EXPECT_TRUE(defines(*first, "Apple")) << "an analysis holding the old chain still reads it";
+    // Once no analysis holds it, the old chain is gone: the cache keeps no
+    // layer made over a layer it replaced.
+    const std::weak_ptr<const VocabularyNode> old = first;
+    first.reset();
+    prefix.reset();
+    EXPECT_TRUE(old.expired());
 
     // A module found nowhere ends the chain where it stands.
     const auto cut = cache.chain({"a.cvsb", "missing.cvsb", "b.cvsb"}, source, {});

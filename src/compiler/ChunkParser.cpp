@@ -375,27 +375,16 @@ VST_COLD void reportUnclosed(CompilerContext& context, const char* end) {
 // A closing tag that names another chunk than the one it closes: the name is
 // not read, so the chunks after it may land in a parent the author did not
 // mean. A warning at the tag's name, an error under --strict (then false).
-VST_COLD bool warnCloseTagName(CompilerContext& context, SourceCursor& cursor, const OpenChunk& chunk,
-                      const ElementRead& tag) {
-    const CompileOptions& options = context.options();
-    if (!options.strict && !(options.warnings && options.sink)) return true;
+VST_COLD bool warnCloseTagName(CompilerContext& context, const OpenChunk& chunk, const ElementRead& tag) {
     const std::string closed = shownName(chunk.name, chunk.length);
-    std::string message = "the closing tag '</" + shownName(tag.name, tag.length) + ">' closes '" + closed +
-                          "', not a chunk of that name";
-    if (options.strict) message = formatMessage(messageText(Msg::StrictWarning).human, {message});
-    Diagnostic d = context.diagnosticAt(options.strict ? Severity::Error : Severity::Warning, tag.name,
-                                        std::move(message), tag.name + tag.length);
-    d.code = "VST-W0010";
-    context.addNote(d, chunk.name, "'" + closed + "', the chunk it closes, begins here");
-    if (!options.strict) {
-        context.report(std::move(d));
-        return true;
-    }
-    const char* after = cursor.pos;
-    cursor.pos = tag.name;  // the standard-output line names the tag's line
-    context.reportError(messageText(Msg::CloseTagEndExpected).line, std::move(d));
-    cursor.pos = after;
-    return false;
+    // The standard-output line under --strict names the tag's line.
+    return context.warnOrFail(
+        "VST-W0010", tag.name, tag.name + tag.length, messageText(Msg::CloseTagEndExpected).line, tag.name,
+        [&] {
+            return "the closing tag '</" + shownName(tag.name, tag.length) + ">' closes '" + closed +
+                   "', not a chunk of that name";
+        },
+        [&](Diagnostic& d) { context.addNote(d, chunk.name, "'" + closed + "', the chunk it closes, begins here"); });
 }
 
 // Tells the listener that `chunk` ended at `end`, behind its closing tag.
@@ -455,7 +444,7 @@ bool closeChunk(CompilerContext& context, SourceCursor& source, const ElementRea
             parse.mismatchedCloseTag = tag.start;
             parse.mismatchedChunk = chunk;
         }
-        if (!warnCloseTagName(context, source, chunk, tag)) {
+        if (!warnCloseTagName(context, chunk, tag)) {
             if (!parse.recover) return false;
             parse.resumed = true;
         }

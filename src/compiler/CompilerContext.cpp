@@ -343,10 +343,7 @@ Diagnostic CompilerContext::diagnosticAt(Severity severity, const char* at, std:
             d.place.endColumn = d.place.column + static_cast<std::uint32_t>(last - at);
             d.place.endCharacter = d.place.character + characters;
         } else if (last > at) {
-            const SourcePlace endPlace = placeAt(last);
-            d.place.endLine = endPlace.line;
-            d.place.endColumn = endPlace.column;
-            d.place.endCharacter = endPlace.character;
+            d.place = rangeAt(at, last);
         }
     }
     return d;
@@ -382,12 +379,6 @@ void CompilerContext::deliver(const Diagnostic& diagnostic) {
     if (options_.listener) options_.listener->diagnostic(diagnostic);
 }
 
-// Without a sink a warning would go nowhere; under --strict it still
-// refuses its value.
-bool CompilerContext::warningsWanted() const {
-    return options_.strict || (options_.warnings && options_.sink);
-}
-
 bool CompilerContext::warn(const char* code, const char* at, const char* end, std::string message) {
     if (options_.strict) {
         // The warning keeps its code as the error it becomes.
@@ -402,6 +393,30 @@ bool CompilerContext::warn(const char* code, const char* at, const char* end, st
         report(std::move(d));
     }
     return true;
+}
+
+Diagnostic CompilerContext::warningAt(const char* code, const char* at, const char* end, std::string message) {
+    const bool strict = options_.strict;
+    Diagnostic d = diagnosticAt(strict ? Severity::Error : Severity::Warning, at,
+                                strict ? formatMessage(messageText(Msg::StrictWarning).human, {message})
+                                       : std::move(message),
+                                end);
+    d.code = code;
+    return d;
+}
+
+bool CompilerContext::settleWarning(Diagnostic diagnostic, const char* strictLine, const char* lineAt) {
+    if (!options_.strict) {
+        report(std::move(diagnostic));
+        return true;
+    }
+    // The standard-output line names the line of `lineAt`.
+    SourceCursor& cursor = parse_.cursor;
+    const char* before = cursor.pos;
+    if (lineAt) cursor.pos = lineAt;
+    reportError(strictLine, std::move(diagnostic));
+    cursor.pos = before;
+    return false;
 }
 
 void CompilerContext::refuse(const char* at, std::string message) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compiler/CompileOptions.h"
@@ -167,9 +168,28 @@ public:
     // Adds a note at `at` (none: a note about the whole diagnostic).
     void addNote(Diagnostic& diagnostic, const char* at, std::string message);
 
-    // What the value classes tell (ValueReporter).
-    bool warningsWanted() const override;
+    // What the value classes tell (ValueReporter). A warning is wanted
+    // when a sink would hear it, or when --strict makes it an error.
+    bool warningsWanted() const final { return options_.strict || (options_.warnings && options_.sink); }
     bool warn(const char* code, const char* at, const char* end, std::string message) override;
+
+    // A finding of the parser that is a warning, or under --strict an error.
+    // While none is wanted (warningsWanted) nothing is built: that is the
+    // one test on the path of a text without findings. Otherwise the
+    // diagnostic of `code` at `at` (up to `end`, or the token there) says
+    // makeMessage(), as the error it becomes under --strict, and carries
+    // what addDetails(Diagnostic&) adds (notes, fixes). It is reported as a
+    // warning (true) or, under --strict, as an error (false) whose
+    // standard-output line is `strictLine` at the line of `lineAt` (none:
+    // the cursor's).
+    template <class MakeMessage, class AddDetails>
+    bool warnOrFail(const char* code, const char* at, const char* end, const char* strictLine,
+                    const char* lineAt, MakeMessage&& makeMessage, AddDetails&& addDetails) {
+        if (!warningsWanted()) return true;
+        Diagnostic d = warningAt(code, at, end, makeMessage());
+        addDetails(d);
+        return settleWarning(std::move(d), strictLine, lineAt);
+    }
     void refuse(const char* at, std::string message) override;
     // Takes the reason a class gave for the value it refused last; false
     // when it gave none.
@@ -223,6 +243,9 @@ private:
     // the last one before it; none when there is none.
     const char* elementAt(std::int64_t offset) const;
     void loadProblem(const std::string& line, Diagnostic diagnostic) override;
+    // The diagnostic of warnOrFail before its details, and its report.
+    Diagnostic warningAt(const char* code, const char* at, const char* end, std::string message);
+    bool settleWarning(Diagnostic diagnostic, const char* strictLine, const char* lineAt);
     // A brace or comma of a composite value, for the parse listener.
     void mark(const char* at) override;
     // Hands a diagnostic to the sink and to the parse listener.

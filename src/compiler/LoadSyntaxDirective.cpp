@@ -77,24 +77,20 @@ void reportNotFound(CompilerContext& context, const std::string& fileName, const
 // makes that an error.
 bool warnDefinesNothing(CompilerContext& context, const std::string& fileName, std::uint32_t size,
                         const char* valueStart) {
-    const CompileOptions& options = context.options();
-    if (!options.strict && !(options.warnings && options.sink)) return true;
-    std::string message = "module '" + fileName +
-                          "' defines nothing: it holds no chunk definition, enumeration, structure, array or alias";
-    if (options.strict) message = formatMessage(messageText(Msg::StrictWarning).human, {message});
-    Diagnostic d = context.diagnosticAt(options.strict ? Severity::Error : Severity::Warning, valueStart,
-                                        std::move(message));
-    d.code = vocabularyCode(VocabularySlip::ModuleDefinesNothing);
-    context.addNote(d, nullptr,
-                    size == 0 ? std::string("the file is empty")
-                              : "none of its " + std::to_string(size) +
-                                    " bytes is a definition: is it a compiled text rather than a vocabulary?");
-    if (!options.strict) {
-        context.report(std::move(d));
-        return true;
-    }
-    context.reportError(" invalid syntax module: defines nothing", std::move(d));
-    return false;
+    return context.warnOrFail(
+        vocabularyCode(VocabularySlip::ModuleDefinesNothing), valueStart, nullptr,
+        " invalid syntax module: defines nothing", nullptr,
+        [&] {
+            return "module '" + fileName +
+                   "' defines nothing: it holds no chunk definition, enumeration, structure, array or alias";
+        },
+        [&](Diagnostic& d) {
+            context.addNote(d, nullptr,
+                            size == 0 ? std::string("the file is empty")
+                                      : "none of its " + std::to_string(size) +
+                                            " bytes is a definition: is it a compiled text rather than a "
+                                            "vocabulary?");
+        });
 }
 
 // Finds the module, reads it and loads it into the compilation.

@@ -174,6 +174,8 @@ void reportWrongParam(CompilerContext& context, const ChunkDef& def, const Chunk
              {nearestNameNote(nearest, name, length), std::move(hint), {nullptr, paramListNote(def)}});
 }
 
+}  // namespace
+
 // readParamIntro for a head that is not the plain "ws [name ws] '='" with a
 // value behind it: reads it again from the start and reports what is wrong.
 bool readParamIntroReporting(CompilerContext& context, SourceCursor& cursor, const ChunkDef& def,
@@ -212,7 +214,7 @@ bool readParamIntroReporting(CompilerContext& context, SourceCursor& cursor, con
 bool warnValueTakenFromName(CompilerContext& context, SourceCursor& cursor, const ChunkDef& def,
                             const ChunkParam& param) {
     const char* value = cursor.pos;
-    if (!isWhitespace(*value) || !context.warningsWanted()) return true;
+    if (!context.warningsWanted()) return true;
     const char* name = value;
     while (isWhitespace(*name)) ++name;
     const ChunkParam* named = def.firstParam();
@@ -224,50 +226,23 @@ bool warnValueTakenFromName(CompilerContext& context, SourceCursor& cursor, cons
     if (*after != '=') return true;
 
     const bool quotable = takesQuotedText(param.valueClass);
-    const CompileOptions& options = context.options();
-    std::string message = "'" + param.name + "=' has no value before parameter '" + named->name + "', so '" +
-                          named->name + "' is read as the value of '" + param.name + "'; give '" + param.name +
-                          "' a value" + (quotable ? ", or write an empty value as \"\"" : "");
-    if (options.strict) message = formatMessage(messageText(Msg::StrictWarning).human, {message});
-    Diagnostic d = context.diagnosticAt(options.strict ? Severity::Error : Severity::Warning, name,
-                                        std::move(message), name + named->name.size());
-    d.code = "VST-W0011";
-    if (quotable) {
-        // Inserted behind the '=': a point, not a range to replace.
-        SourcePlace at = context.placeAt(value);
-        at.endLine = at.line;
-        at.endColumn = at.column;
-        at.endCharacter = at.character;
-        d.fixes.push_back(FixIt{std::move(at), "\"\"", "write the empty value as \"\""});
-    }
-    if (!options.strict) {
-        context.report(std::move(d));
-        return true;
-    }
-    cursor.pos = name;  // the standard-output line names the line of the value read
-    context.reportError(messageText(Msg::WrongParamFormat).line, std::move(d));
-    return false;
-}
-
-}  // namespace
-
-// param -> [name ws] '=' value    (up to the value)
-bool readParamIntro(CompilerContext& context, SourceCursor& cursor, const ChunkDef& def,
-                    const ChunkParam& param, const char* previousValue) {
-    // The plain head is read here without anything a report would need;
-    // every other one is read again by readParamIntroReporting.
-    const char* p = cursor.pos;
-    while (isWhitespace(*p)) ++p;
-    if (*p != '=') {
-        if (!nameStandsAt(param.name, p))
-            return readParamIntroReporting(context, cursor, def, param, previousValue);
-        p += param.name.size();
-        while (isWhitespace(*p)) ++p;
-        if (*p != '=') return readParamIntroReporting(context, cursor, def, param, previousValue);
-    }
-    if (p[1] == '\0') return readParamIntroReporting(context, cursor, def, param, previousValue);
-    cursor.pos = p + 1;
-    return warnValueTakenFromName(context, cursor, def, param);
+    // Under --strict the standard-output line names the line of the value read.
+    return context.warnOrFail(
+        "VST-W0011", name, name + named->name.size(), messageText(Msg::WrongParamFormat).line, name,
+        [&] {
+            return "'" + param.name + "=' has no value before parameter '" + named->name + "', so '" +
+                   named->name + "' is read as the value of '" + param.name + "'; give '" + param.name +
+                   "' a value" + (quotable ? ", or write an empty value as \"\"" : "");
+        },
+        [&](Diagnostic& d) {
+            if (!quotable) return;
+            // Inserted behind the '=': a point, not a range to replace.
+            SourcePlace at = context.placeAt(value);
+            at.endLine = at.line;
+            at.endColumn = at.column;
+            at.endCharacter = at.character;
+            d.fixes.push_back(FixIt{std::move(at), "\"\"", "write the empty value as \"\""});
+        });
 }
 
 }  // namespace vst

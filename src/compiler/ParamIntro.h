@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "classes/ChunkParam.h"
 #include "compiler/Messages.h"
 #include "text/SourceCursor.h"
 
 namespace vst {
 
 class ChunkDef;
-class ChunkParam;
 class CompilerContext;
 class NearestNames;
 
@@ -28,8 +28,16 @@ class NearestNames;
 // under --strict that is the error reported, and the result false.
 // `previousValue` is where the value before this one began (none for the
 // first), so that a report can tell when that value looks cut off.
-bool readParamIntro(CompilerContext& context, SourceCursor& cursor, const ChunkDef& def,
-                    const ChunkParam& param, const char* previousValue);
+inline bool readParamIntro(CompilerContext& context, SourceCursor& cursor, const ChunkDef& def,
+                           const ChunkParam& param, const char* previousValue);
+// What readParamIntro does out of line: reading a head other than the plain
+// "ws [name ws] '='" with a value behind it again, and reporting what is
+// wrong; and, with the cursor behind a '=' that a blank follows, the
+// warning VST-W0011 (false when it is an error).
+bool readParamIntroReporting(CompilerContext& context, SourceCursor& cursor, const ChunkDef& def,
+                             const ChunkParam& param, const char* previousValue);
+bool warnValueTakenFromName(CompilerContext& context, SourceCursor& cursor, const ChunkDef& def,
+                            const ChunkParam& param);
 
 // Tells the parse listener of the parameter whose text began at `intro`
 // (before its name, if any) and whose value its class read from
@@ -93,6 +101,25 @@ bool checkNext(CompilerContext& context, SourceCursor& cursor, char ch, Msg msg,
     if (cursor.testNext(ch)) return true;
     reportExpected(context, cursor.pos, msg, args, makeNotes());
     return false;
+}
+
+// param -> [name ws] '=' value    (up to the value)
+inline bool readParamIntro(CompilerContext& context, SourceCursor& cursor, const ChunkDef& def,
+                           const ChunkParam& param, const char* previousValue) {
+    // The plain head is read here without anything a report would need;
+    // every other one is read again by readParamIntroReporting.
+    const char* p = cursor.pos;
+    while (isWhitespace(*p)) ++p;
+    if (*p != '=') {
+        if (!nameStandsAt(param.name, p)) return readParamIntroReporting(context, cursor, def, param, previousValue);
+        p += param.name.size();
+        while (isWhitespace(*p)) ++p;
+        if (*p != '=') return readParamIntroReporting(context, cursor, def, param, previousValue);
+    }
+    if (p[1] == '\0') return readParamIntroReporting(context, cursor, def, param, previousValue);
+    cursor.pos = p + 1;
+    // Only a value that begins with a blank can have been left empty.
+    return !isWhitespace(p[1]) || warnValueTakenFromName(context, cursor, def, param);
 }
 
 }  // namespace vst

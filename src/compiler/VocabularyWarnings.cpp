@@ -31,7 +31,7 @@ const char* CompilerContext::elementAt(std::int64_t offset) const {
 
 bool CompilerContext::checkVocabulary(const std::uint8_t* data, std::uint32_t length) {
     // Nobody would hear of a finding; nor can the loader take more bytes.
-    if (!options_.strict && !(options_.warnings && options_.sink)) return true;
+    if (!warningsWanted()) return true;
     if (length > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) return true;
 
     VocabularyCheckSettings settings;
@@ -45,21 +45,15 @@ bool CompilerContext::checkVocabulary(const std::uint8_t* data, std::uint32_t le
     bool passed = true;
     for (VocabularyFinding& finding : findings) {
         const char* at = elementAt(finding.offset);
-        const std::string& message = finding.diagnostic.message;
-        Diagnostic d = diagnosticAt(options_.strict ? Severity::Error : Severity::Warning, at,
-                                    options_.strict ? formatMessage(messageText(Msg::StrictWarning).human, {message})
-                                                    : message);
-        d.code = finding.code;
-        if (finding.earlier >= 0) addNote(d, elementAt(finding.earlier), finding.earlierNote);
-        for (DiagnosticNote& note : finding.diagnostic.notes) d.notes.push_back(std::move(note));
-        if (!options_.strict) {
-            report(std::move(d));
-            continue;
-        }
-        // The standard-output line names the line of the element.
-        parse_.cursor.pos = at ? at : parse_.textStart;
-        reportError(finding.line.c_str(), std::move(d));
-        passed = false;
+        // Under --strict the standard-output line names the line of the
+        // element.
+        if (!warnOrFail(finding.code, at, nullptr, finding.line.c_str(), at ? at : parse_.textStart,
+                        [&] { return std::move(finding.diagnostic.message); },
+                        [&](Diagnostic& d) {
+                            if (finding.earlier >= 0) addNote(d, elementAt(finding.earlier), finding.earlierNote);
+                            for (DiagnosticNote& note : finding.diagnostic.notes) d.notes.push_back(std::move(note));
+                        }))
+            passed = false;
     }
     return passed;
 }

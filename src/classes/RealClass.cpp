@@ -85,34 +85,32 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 // 10^22, which a double holds exactly, so one multiplication or division
 // rounds it correctly, as from_chars would. Anything else (and an exponent
 // without digits) is left to convertToken.
-bool readPlainDecimal(const char* begin, const char*& end, double& value) {
+inline bool readPlainDecimal(const char* begin, const char*& end, double& value) {
     constexpr std::uint64_t kLargestExact = std::uint64_t{1} << 53;
     // The exponent adds at most 9999 to the scale: a scale this far below
     // -22 stays below it, so the count of fraction digits stops here rather
     // than overflowing on a token of billions of them.
-    constexpr std::int32_t kLowestScale = -20000;
+    constexpr std::ptrdiff_t kLowestScale = -20000;
     const char* p = begin;
     const bool negative = *p == '-';
     if (negative) ++p;
+    // Digits are taken in while the number is exact; once it is past 2^53
+    // it stays past it (each digit makes it larger), and the rest is only
+    // stepped over, so that it never overflows.
     std::uint64_t digits = 0;
+    const char* first = p;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        if (digits <= kLargestExact) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    bool anyDigit = p != first;
     std::int32_t scale = 0;
-    bool anyDigit = false;
-    bool exact = true;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        anyDigit = true;
-        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-        if (digits > kLargestExact) exact = false;
-        if (!exact) digits = kLargestExact;  // keeps the product in range
-    }
     if (*p == '.') {
-        for (++p; *p >= '0' && *p <= '9'; ++p) {
-            anyDigit = true;
-            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-            if (scale > kLowestScale) --scale;
-            if (digits > kLargestExact) exact = false;
-            if (!exact) digits = kLargestExact;
-        }
+        const char* fraction = ++p;
+        for (; *p >= '0' && *p <= '9'; ++p)
+            if (digits <= kLargestExact) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+        anyDigit = anyDigit || p != fraction;
+        scale = static_cast<std::int32_t>(std::max(fraction - p, kLowestScale));
     }
+    bool exact = digits <= kLargestExact;
     if (*p == 'e') {
         ++p;
         const bool negativeExponent = *p == '-';
@@ -314,9 +312,21 @@ int RealClass::parse(SourceCursor& cursor, IWriteStream& stream) {
     // Most values are plain decimals, read as the token is scanned.
     const bool plain = readPlainDecimal(begin, end, value);
     if (end == begin || !isDelimiter(*end)) return refuse(cursor, begin, end);
+    // A plain decimal is at most 2^53 * 10^22, within the range of a float,
+    // and at least 10^-22 unless its digits are all zero: nothing to warn of.
+    if (plain) {
+        cursor.pos = end;
+        write(stream, value, static_cast<float>(value));
+        return 1;
+    }
+    return parseConverted(cursor, stream, begin, end);
+}
 
+// The value [begin, end) that is no plain decimal, converted in full, with
+// the warnings of what the conversion changed.
+int RealClass::parseConverted(SourceCursor& cursor, IWriteStream& stream, const char* begin, const char* end) {
     const char* used = end;
-    if (!plain) value = convertToken(begin, end, used);
+    const double value = convertToken(begin, end, used);
     // The value as written and as it is stored, for the warnings below.
     const float single = isDouble ? 0.0f : toFloat(value);
     const bool infinite = isDouble ? std::isinf(value) : std::isinf(single);
@@ -348,7 +358,11 @@ int RealClass::parse(SourceCursor& cursor, IWriteStream& stream) {
         }))
         return 0;
     cursor.pos = end;
+    write(stream, value, single);
+    return 1;
+}
 
+void RealClass::write(IWriteStream& stream, double value, float single) const {
     std::uint8_t bytes[8];
     if (isDouble) {
         std::uint64_t bits;
@@ -361,7 +375,6 @@ int RealClass::parse(SourceCursor& cursor, IWriteStream& stream) {
         storeLittleEndian(bytes, bits, 4);
         stream.writeData(bytes, 4);
     }
-    return 1;
 }
 
 // Says why the text at [begin, end) is no value of this class.

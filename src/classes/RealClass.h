@@ -22,6 +22,9 @@ public:
 
 private:
     int refuse(SourceCursor& cursor, const char* begin, const char* end) const;
+    int parseConverted(SourceCursor& cursor, IWriteStream& stream, const char* begin, const char* end);
+    // Writes the value: `value` for a double, `single` for a float.
+    void write(IWriteStream& stream, double value, float single) const;
 };
 
 }  // namespace vst

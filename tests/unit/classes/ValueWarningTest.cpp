@@ -143,6 +143,9 @@ TEST_F(ValueWarningTest, EachChangedValueIsWarnedAboutAndWrittenAsEver) {
         {"float", "-0.000", "00 00 00 80", nullptr},
         {"double", "0e-999", "00 00 00 00 00 00 00 00", nullptr},
         {"float", "00.0e5", "00 00 00 00", nullptr},
+        // The largest and smallest decimals read without a full conversion.
+        {"float", "-9007199254740992e22", "78 86 87 FE", nullptr},
+        {"float", "0.0000000000000000000001", "01 C9 F1 1A", nullptr},
         {"Team", "enemy", "01 00 00 00", nullptr},
     };
     for (const WarningCase& c : cases) {

@@ -98,6 +98,10 @@ void ChunkWriter::discardTree() {
     oversized_ = false;
 }
 
+void ChunkWriter::appendGrowing(const void* data, std::uint32_t count) {
+    if (makeRoom(count)) append(data, count);
+}
+
 bool ChunkWriter::makeRoom(std::uint32_t count) {
     if (!hasTree() || oversized_) return false;
     const std::uint64_t needed = static_cast<std::uint64_t>(size_) + count;

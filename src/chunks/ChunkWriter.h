@@ -63,19 +63,24 @@ public:
 protected:
     // Appends count bytes to the current chunk: the path of every write.
     void append(const void* data, std::uint32_t count) {
-        if (capacity_ - size_ < count && !makeRoom(count)) return;
+        if (capacity_ - size_ < count) {
+            appendGrowing(data, count);
+            return;
+        }
         std::uint8_t* to = buffer_ + size_;
-        // Most writes are one value of 1, 2, 4 or 8 bytes: copies of a size
-        // known here are single moves instead of a call.
+        // Counted first, so that nothing is read again after a copy.
+        size_ += count;
+        // Most writes are one value of 1, 2, 4 or 8 bytes or a chunk header:
+        // copies of a size known here are single moves instead of a call.
         switch (count) {
             case 0: break;
             case 1: *to = *static_cast<const std::uint8_t*>(data); break;
             case 2: std::memcpy(to, data, 2); break;
             case 4: std::memcpy(to, data, 4); break;
+            case kChunkHeaderSize: std::memcpy(to, data, kChunkHeaderSize); break;
             case 8: std::memcpy(to, data, 8); break;
             default: std::memcpy(to, data, count); break;
         }
-        size_ += count;
     }
 
 private:
@@ -83,6 +88,9 @@ private:
     // tree would outgrow kMaxChunkSize (it is then oversized) or when memory
     // runs out.
     bool makeRoom(std::uint32_t count);
+    // append when the buffer must grow first, out of line so that the path
+    // of a write that fits saves no registers for a call.
+    void appendGrowing(const void* data, std::uint32_t count);
 
     std::uint8_t* buffer_ = nullptr;  // fixed memory block, owned
     std::uint32_t size_ = 0;

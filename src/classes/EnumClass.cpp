@@ -61,8 +61,9 @@ int EnumClass::parse(SourceCursor& cursor, IWriteStream& stream) {
     }
 
     const auto value = static_cast<std::uint32_t>(match->index);
+    // All four bytes, of which the first valueSize are the value's.
     std::uint8_t bytes[4];
-    storeLittleEndian(bytes, value, valueSize);
+    storeLittleEndian(bytes, value, 4);
     stream.writeData(bytes, static_cast<std::uint32_t>(valueSize));
     cursor.pos = end;  // the whole token, whichever enumerator matched
     return 1;

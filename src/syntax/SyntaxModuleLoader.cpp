@@ -74,6 +74,8 @@ bool SyntaxModuleLoader::runLoad(LoadReporter& reporter, Walk&& walk) {
     const bool outerFailed = failed_;
     reporter_ = &reporter;
     failed_ = false;
+    // The vocabulary may have changed between loads.
+    lastClass_ = nullptr;
     walk();
     const bool ok = !failed_;
     reporter_ = outer;
@@ -185,11 +187,13 @@ void SyntaxModuleLoader::onBadChunk(ChunkProblem problem, const std::uint8_t* at
 
 bool SyntaxModuleLoader::takeString(Fields& fields, const char*& text, const char* what) {
     const auto room = static_cast<std::size_t>(fields.end - fields.pos);
-    if (room == 0 || !std::memchr(fields.pos, '\0', room)) {
+    const void* nul = room == 0 ? nullptr : std::memchr(fields.pos, '\0', room);
+    if (!nul) {
         report(LoaderMsg::StringNotTerminated, fields.chunk, {what, kindName(fields.chunk)});
         return false;
     }
-    text = readString(fields.pos);
+    text = reinterpret_cast<const char*>(fields.pos);
+    fields.pos = static_cast<const std::uint8_t*>(nul) + 1;
     return true;
 }
 
@@ -247,15 +251,14 @@ void SyntaxModuleLoader::onParam(Fields& fields) {
     if (!takeString(fields, className, "class name") ||
         !takeString(fields, paramName, "parameter name"))
         return;
-    ValueClass* valueClass = vocabulary_.findClass(className);
+    ValueClass* valueClass = classNamed(className);
     if (!valueClass) {
         reportUnknownClass(fields, className,
                            "the CPARAM " + quoted(paramName) + " of " + quoted(currentDef_->name));
         return;
     }
-    auto* param = new ChunkParam(paramName, valueClass);
-    currentDef_->addParam(param);
-    if (observer_) observer_->paramAdded(fields.chunk, *currentDef_, *param);
+    if (buildParameters_) currentDef_->addParam(new ChunkParam(paramName, valueClass));
+    if (observer_) observer_->paramAdded(fields.chunk, *currentDef_, paramName);
     walkRest(fields);
 }
 
@@ -304,16 +307,15 @@ void SyntaxModuleLoader::onMember(Fields& fields) {
     if (!takeString(fields, className, "class name") ||
         !takeString(fields, memberName, "member name"))
         return;
-    ValueClass* valueClass = vocabulary_.findClass(className);
+    ValueClass* valueClass = classNamed(className);
     if (!valueClass) {
         reportUnknownClass(fields, className,
                            "the CMEMBER " + quoted(memberName) + " of " +
                                quoted(currentStruct_->name()));
         return;
     }
-    auto* member = new ChunkParam(memberName, valueClass);
-    currentStruct_->addMember(member);
-    if (observer_) observer_->memberAdded(fields.chunk, *currentStruct_, *member);
+    currentStruct_->addMember(new ChunkParam(memberName, valueClass));
+    if (observer_) observer_->memberAdded(fields.chunk, *currentStruct_, memberName);
     walkRest(fields);
 }
 
@@ -433,7 +435,7 @@ void SyntaxModuleLoader::onArray(Fields& fields) {
                {std::to_string(fields.end - fields.pos), name});
         return;
     }
-    ValueClass* elementClass = vocabulary_.findClass(elementName);
+    ValueClass* elementClass = classNamed(elementName);
     if (!elementClass) {
         reportUnknownClass(fields, elementName, "the CARRAY " + quoted(name));
         return;
@@ -446,7 +448,7 @@ void SyntaxModuleLoader::onAlias(Fields& fields) {
     const char* name = nullptr;
     if (!takeString(fields, targetName, "class name") || !takeString(fields, name, "new name"))
         return;
-    ValueClass* target = vocabulary_.findClass(targetName);
+    ValueClass* target = classNamed(targetName);
     if (!target) {
         reportUnknownClass(fields, targetName, "the CALIAS " + quoted(name));
         return;
@@ -455,7 +457,16 @@ void SyntaxModuleLoader::onAlias(Fields& fields) {
     walkRest(fields);
 }
 
+ValueClass* SyntaxModuleLoader::classNamed(const char* name) {
+    if (lastClass_ && lastClassName_ == name) return lastClass_;
+    ValueClass* found = vocabulary_.findClass(name);
+    lastClass_ = found;
+    if (found) lastClassName_ = name;
+    return found;
+}
+
 void SyntaxModuleLoader::addClass(const Fields& fields, ValueClass* added) {
+    lastClass_ = nullptr;  // it may shadow the one found last
     vocabulary_.addClass(added);
     ++tally_.created;
     if (observer_) observer_->classAdded(fields.chunk, *added);

@@ -32,7 +32,6 @@
 namespace vst {
 
 class ChunkDef;
-class ChunkParam;
 class EnumClass;
 class StructClass;
 class ValueClass;
@@ -54,10 +53,11 @@ class LoadObserver {
 public:
     virtual ~LoadObserver() = default;
     virtual void definitionAdded(const std::uint8_t* chunk, const ChunkDef& def) = 0;
-    virtual void paramAdded(const std::uint8_t* chunk, const ChunkDef& def, const ChunkParam& param) = 0;
+    // A parameter or member by its name, which lies in the bytes walked.
+    virtual void paramAdded(const std::uint8_t* chunk, const ChunkDef& def, const char* name) = 0;
     // An enumeration, structure, array or alias.
     virtual void classAdded(const std::uint8_t* chunk, const ValueClass& added) = 0;
-    virtual void memberAdded(const std::uint8_t* chunk, const StructClass& structure, const ChunkParam& member) = 0;
+    virtual void memberAdded(const std::uint8_t* chunk, const StructClass& structure, const char* name) = 0;
     virtual void enumeratorAdded(const std::uint8_t* chunk, const EnumClass& enumeration, const char* name,
                                  std::int32_t value) = 0;
 };
@@ -117,6 +117,11 @@ public:
     // Told of every definition, parameter, class, member and enumerator
     // created from now on; none: nobody is.
     void setObserver(LoadObserver* observer) { observer_ = observer; }
+    // Whether the parameters read are added to their definitions (true). A
+    // check that only observes the load, and drops the vocabulary after it,
+    // turns it off: nothing it reads is made of a definition's parameters,
+    // and a definition of a million of them then costs no million objects.
+    void setBuildParameters(bool build) { buildParameters_ = build; }
     // How many definitions and classes the loads so far created.
     std::uint64_t created() const { return tally_.created; }
 
@@ -205,6 +210,11 @@ private:
     void onAlias(Fields& fields);
     // Adds a class that `fields` defined to the vocabulary, and tells.
     void addClass(const Fields& fields, ValueClass* added);
+    // The vocabulary's class of the name (none: nullptr); the class found
+    // last is kept with its name until a class is added or a load begins,
+    // so that a module whose parameters name the same few classes over and
+    // over looks each up once in a row.
+    ValueClass* classNamed(const char* name);
 
     // Prints one problem, counted against kMaxReports, with its diagnostic
     // at `at` in the module being walked; `fileName` begins the line of
@@ -238,6 +248,9 @@ private:
     bool searchCurrentDirectory_ = true;
     ModuleProvider provider_;
     LoadObserver* observer_ = nullptr;
+    bool buildParameters_ = true;
+    ValueClass* lastClass_ = nullptr;
+    std::string lastClassName_;
 
     std::vector<Frame> frames_;      // files being walked, outermost first
     std::size_t includeDepth_ = 0;   // how many of them are included files

@@ -119,80 +119,159 @@ private:
 // Names given once per owner (parameters of one definition, members of one
 // structure; the chunk names of the module, of no owner): the first of each
 // name and its offset, in an open-addressing table of the owner's names
-// (ASCII case folded) that refers to the names where the vocabulary keeps
-// them. A slot is 8 bytes (part of the hash and the entry), a new owner
-// empties only the slots its predecessor used, and the table only grows, so
-// a name costs a hash and a probe and nothing is allocated for it.
+// (ASCII case folded) that refers to the names where they lie (in the
+// checked bytes, or kept by the vocabulary). A slot is 8 bytes (part of the
+// hash and the entry), and the table only grows, so a name costs a hash and
+// a probe and nothing is allocated for it.
+//
+// Names are taken in (push) and placed in runs (place). A table of a
+// million names is far larger than the caches and the address translation
+// buffers, and placing names in the order taken waited on memory for each
+// one; a run is placed one part of the table after the other (its names
+// sorted by the upper bits of their slots first), and as names alike have
+// the same slot, each part keeps them in the order taken, so the first of
+// each name is still the one found. The names met again are then told in
+// the order taken.
 class NameIndex {
 public:
     struct Entry {
-        const std::string* name;
-        std::int64_t offset;
-        std::size_t slot;
+        const char* name;
+        std::uint64_t hash;
+        std::uint32_t length;
+        std::int32_t offset;
     };
 
-    // A new owner, of about `expected` names: room for them is made at once,
-    // so that the table does not grow (and place its names again) on the way.
-    void reset(const void* owner, std::size_t expected = 0) {
+    // A new owner; names taken in and not placed are dropped.
+    void reset(const void* owner) {
         owner_ = owner;
-        for (const Entry& entry : entries_) slots_[entry.slot] = 0;
+        if (used_.size() * 8 >= slots_.size()) std::fill(slots_.begin(), slots_.end(), 0);
+        else
+            for (std::uint32_t at : used_) slots_[at] = 0;
+        used_.clear();
         entries_.clear();
-        if ((expected + 1) * 2 > slots_.size()) {
-            std::size_t size = std::max<std::size_t>(slots_.size(), 64);
-            while ((expected + 1) * 2 > size) size *= 2;
-            slots_.assign(size, 0);
-        }
+        placed_ = 0;
     }
     const void* owner() const { return owner_; }
-    // The earlier one of the name; none when it is the first. The name must
-    // stay where it is until the next reset.
-    const Entry* add(const std::string& name, std::int64_t offset) {
-        if ((entries_.size() + 1) * 2 > slots_.size()) grow();
-        const std::uint64_t hash = hashOf(name);
-        const std::uint64_t tag = hash & ~std::uint64_t{0xFFFFFFFF};
+
+    // Takes the name in, for the next place(); it must stay where it is
+    // until the next reset. Hashed now, while it is at hand.
+    void push(const char* name, std::size_t length, std::int64_t offset) {
+        entries_.push_back(Entry{name, hashOf(name, length), static_cast<std::uint32_t>(length),
+                                 static_cast<std::int32_t>(offset)});
+    }
+
+    // Places the names taken in since the last place; for each one named
+    // like an earlier one of the owner, in the order taken, met(it, the
+    // first of that name) is called.
+    template <class Met>
+    void place(Met&& met) {
+        const std::size_t first = placed_;
+        const std::size_t count = entries_.size();
+        if (first == count) return;
+        makeRoom(used_.size() + (count - first));
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
-            const std::uint64_t slot = slots_[i];
-            if (slot == 0) {
-                entries_.push_back(Entry{&name, offset, i});
-                slots_[i] = tag | entries_.size();
-                return nullptr;
-            }
-            if ((slot & ~std::uint64_t{0xFFFFFFFF}) != tag) continue;
-            const Entry& entry = entries_[(slot & 0xFFFFFFFF) - 1];
-            if (sameName(*entry.name, name.data(), name.size())) return &entry;
+        // The run in the order of the parts of the table its slots lie in.
+        const std::size_t parts = std::max<std::size_t>(slots_.size() / kPartSlots, 1);
+        unsigned shift = 0;
+        while ((parts << shift) < slots_.size()) ++shift;
+        starts_.assign(parts + 1, 0);
+        for (std::size_t i = first; i < count; ++i)
+            ++starts_[((static_cast<std::size_t>(entries_[i].hash) & mask) >> shift) + 1];
+        for (std::size_t part = 0; part < parts; ++part) starts_[part + 1] += starts_[part];
+        order_.resize(count - first);
+        for (std::size_t i = first; i < count; ++i) {
+            const std::uint64_t hash = entries_[i].hash;
+            const auto at = static_cast<std::uint32_t>(hash & mask);
+            order_[starts_[at >> shift]++] =
+                Placing{at, static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(i)};
         }
+        again_.clear();
+        constexpr std::size_t kAhead = 16;
+        for (std::size_t j = 0; j < order_.size(); ++j) {
+            if (j + kAhead < order_.size()) prefetch(&slots_[order_[j + kAhead].at]);
+            const Placing& name = order_[j];
+            const std::uint64_t tag = std::uint64_t{name.tag} << 32;
+            for (std::size_t at = name.at;; at = (at + 1) & mask) {
+                const std::uint64_t slot = slots_[at];
+                if (slot == 0) {
+                    slots_[at] = tag | (std::uint64_t{name.entry} + 1);
+                    used_.push_back(static_cast<std::uint32_t>(at));
+                    break;
+                }
+                if ((slot & kTagMask) != tag) continue;
+                const Entry& earlier = entries_[(slot & ~kTagMask) - 1];
+                const Entry& entry = entries_[name.entry];
+                if (sameName(earlier.name, earlier.length, entry.name, entry.length)) {
+                    again_.emplace_back(name.entry, static_cast<std::uint32_t>((slot & ~kTagMask) - 1));
+                    break;
+                }
+            }
+        }
+        placed_ = count;
+        std::sort(again_.begin(), again_.end());
+        for (const auto& pair : again_) met(entries_[pair.first], entries_[pair.second]);
     }
 
 private:
+    static constexpr std::uint64_t kTagMask = ~std::uint64_t{0xFFFFFFFF};
+    // Slots in a part of the table: 64 KB.
+    static constexpr std::size_t kPartSlots = 8192;
+
+    static void prefetch(const void* at) {
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch(at);
+#else
+        (void)at;
+#endif
+    }
+
     // FNV-1a over the folded name, its bits mixed so that the low ones that
     // pick the slot and the high ones kept in it depend on every character.
-    static std::uint64_t hashOf(const std::string& name) {
+    static std::uint64_t hashOf(const char* name, std::size_t length) {
         std::uint64_t hash = 14695981039346656037ull;
-        for (char ch : name) hash = (hash ^ upperAscii(ch)) * 1099511628211ull;
+        for (std::size_t i = 0; i < length; ++i) hash = (hash ^ upperAscii(name[i])) * 1099511628211ull;
         hash ^= hash >> 33;
         hash *= 0xff51afd7ed558ccdull;
         hash ^= hash >> 33;
         return hash;
     }
 
-    // Twice the slots, the owner's names placed again.
-    void grow() {
-        std::vector<std::uint64_t> old(slots_.empty() ? 64 : slots_.size() * 2, 0);
+    // Slots for `names` at most half full: when there are too few, more,
+    // with the names in the table placed again.
+    void makeRoom(std::size_t names) {
+        std::size_t size = std::max<std::size_t>(slots_.size(), 64);
+        while ((names + 1) * 2 > size) size *= 2;
+        if (size == slots_.size()) return;
+        std::vector<std::uint64_t> old(size, 0);
         old.swap(slots_);
-        const std::size_t mask = slots_.size() - 1;
-        for (Entry& entry : entries_) {
-            const std::uint64_t hash = hashOf(*entry.name);
-            std::size_t i = static_cast<std::size_t>(hash) & mask;
-            while (slots_[i] != 0) i = (i + 1) & mask;
-            slots_[i] = old[entry.slot];
-            entry.slot = i;
+        const std::size_t mask = size - 1;
+        for (std::uint32_t& at : used_) {
+            const std::uint64_t value = old[at];
+            std::size_t to = static_cast<std::size_t>(entries_[(value & ~kTagMask) - 1].hash) & mask;
+            while (slots_[to] != 0) to = (to + 1) & mask;
+            slots_[to] = value;
+            at = static_cast<std::uint32_t>(to);
         }
     }
 
+    // A name of the run being placed: its slot, the upper half of its hash
+    // and its entry.
+    struct Placing {
+        std::uint32_t at;
+        std::uint32_t tag;
+        std::uint32_t entry;
+    };
+
     const void* owner_ = nullptr;
-    std::vector<Entry> entries_;
+    std::vector<Entry> entries_;  // those placed, then those taken in since
+    std::size_t placed_ = 0;
     std::vector<std::uint64_t> slots_;  // (hash's upper half) << 32 | entry + 1; 0: free
+    std::vector<std::uint32_t> used_;   // the slots taken
+    // For a run: where each part begins in it, its names by part, and
+    // (name, first of its name) for the names met again.
+    std::vector<std::size_t> starts_;
+    std::vector<Placing> order_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> again_;
 };
 
 class Checker : public LoadReporter, public LoadObserver {
@@ -201,6 +280,7 @@ public:
         : data_(data), length_(length), shownName_(std::move(shownName)) {}
 
     std::vector<VocabularyFinding> take() {
+        settle();
         // In the order of their chunks; those of no chunk (the report that
         // the rest is suppressed) last.
         auto key = [](const VocabularyFinding& f) {
@@ -212,6 +292,7 @@ public:
     }
 
     void loadProblem(const std::string& line, Diagnostic diagnostic) override {
+        settle();
         VocabularyFinding finding;
         finding.line = line;
         finding.offset = topOffset(diagnostic);
@@ -236,17 +317,21 @@ public:
 
     void definitionAdded(const std::uint8_t* chunk, const ChunkDef& def) override {
         if (!inside(chunk)) return;
+        settle();
         const std::int64_t at = chunk - data_;
-        params_.reset(&def, paramsOf(chunk, def));
+        params_.reset(&def);
+        paramOwner_ = def.name;
         if (def.id == kRootId)
             add(finding(at, vocabularyCode(VocabularySlip::ReservedId), " invalid syntax module: reserved chunk id",
                         "chunk '" + def.name + "' has the id 0xFFFF of the root chunk: every reader walks a chunk "
                         "of that id as a plain container of chunks, so its parameters are read as chunks"));
-        if (const NameIndex::Entry* earlier = names_.add(def.name, at))
+        names_.push(def.name.data(), def.name.size(), at);
+        names_.place([&](const NameIndex::Entry&, const NameIndex::Entry& earlier) {
             add(finding(at, vocabularyCode(VocabularySlip::DuplicateName), " invalid syntax module: duplicate chunk name",
                         "chunk '" + def.name + "' is defined again (id " + hexId(def.id) +
                             "): this definition shadows the earlier one for every text that loads the module",
-                        earlier->offset, "the earlier definition of '" + *earlier->name + "'"));
+                        earlier.offset, "the earlier definition of '" + std::string(earlier.name, earlier.length) + "'"));
+        });
         const auto id = ids_.emplace(def.id, std::make_pair(at, &def.name));
         if (!id.second && !sameName(id.first->second.second->c_str(), def.name.c_str())) {
             const std::string& other = *id.first->second.second;
@@ -257,19 +342,36 @@ public:
         }
     }
 
-    void paramAdded(const std::uint8_t* chunk, const ChunkDef& def, const ChunkParam& param) override {
-        if (inside(chunk)) nameOnce(params_, &def, chunk, param.name, "chunk '", def.name.c_str(), "parameter");
+    void paramAdded(const std::uint8_t* chunk, const ChunkDef& def, const char* name) override {
+        if (!inside(chunk)) return;
+        settleMembers();
+        if (params_.owner() != &def) {
+            settleParams();
+            params_.reset(&def);
+            paramOwner_ = def.name;
+        }
+        params_.push(name, std::strlen(name), chunk - data_);
     }
 
-    void memberAdded(const std::uint8_t* chunk, const StructClass& structure, const ChunkParam& member) override {
-        if (inside(chunk)) nameOnce(members_, &structure, chunk, member.name, "structure '", structure.name(), "member");
+    void memberAdded(const std::uint8_t* chunk, const StructClass& structure, const char* name) override {
+        if (!inside(chunk)) return;
+        settleParams();
+        if (members_.owner() != &structure) {
+            settleMembers();
+            members_.reset(&structure);
+            memberOwner_ = structure.name();
+        }
+        members_.push(name, std::strlen(name), chunk - data_);
     }
 
-    void classAdded(const std::uint8_t*, const ValueClass&) override {}
+    void classAdded(const std::uint8_t* chunk, const ValueClass&) override {
+        if (inside(chunk)) settle();
+    }
 
     void enumeratorAdded(const std::uint8_t* chunk, const EnumClass& enumeration, const char* name,
                          std::int32_t value) override {
         if (!inside(chunk)) return;
+        settle();
         if (enumerators_.of() != &enumeration) enumerators_.reset(&enumeration);
         const std::int64_t at = chunk - data_;
         const EnumeratorIndex::Met met = enumerators_.add(name, value, at);
@@ -322,34 +424,27 @@ private:
         return f;
     }
 
-    // A parameter or member (`what`) of `owner` (`ownerKind` and its name)
-    // named like an earlier one of it; the texts are made only for a finding.
-    void nameOnce(NameIndex& names, const void* owner, const std::uint8_t* chunk, const std::string& name,
-                  const char* ownerKind, const char* ownerName, const char* what) {
-        if (names.owner() != owner) names.reset(owner);
-        const std::int64_t at = chunk - data_;
-        const NameIndex::Entry* earlier = names.add(name, at);
-        if (earlier)
-            add(finding(at, vocabularyCode(VocabularySlip::DuplicateParam), " invalid syntax module: duplicate parameter",
-                        ownerKind + std::string(ownerName) + "' has a second " + what + " named '" + name +
+    // The parameters or members (`what`) of the owner (`ownerKind` and its
+    // name) taken in and not yet placed, placed now: each one named like an
+    // earlier one of the owner is a finding; its texts are made only then.
+    void placeNames(NameIndex& names, const char* ownerKind, const std::string& ownerName, const char* what) {
+        names.place([&](const NameIndex::Entry& later, const NameIndex::Entry& earlier) {
+            if (suppressed_) return;
+            const std::string name(later.name, later.length);
+            add(finding(later.offset, vocabularyCode(VocabularySlip::DuplicateParam), " invalid syntax module: duplicate parameter",
+                        ownerKind + ownerName + "' has a second " + what + " named '" + name +
                             "': a text can tell the two apart only by their order",
-                        earlier->offset, std::string("the first ") + what + " named '" + name + "'"));
+                        earlier.offset, std::string("the first ") + what + " named '" + name + "'"));
+        });
     }
-
-    // How many CPARAM chunks the CHUNK_SYNTAX at `chunk` (inside the checked
-    // bytes, its id and name read by the loader) holds, counted as the
-    // loader will walk them: until a chunk that does not fit.
-    std::size_t paramsOf(const std::uint8_t* chunk, const ChunkDef& def) const {
-        const std::uint8_t* end = chunk + std::min<std::int64_t>(loadU32(chunk + 2), data_ + length_ - chunk);
-        std::size_t count = 0;
-        for (const std::uint8_t* p = chunk + kChunkHeaderSize + 2 + def.name.size() + 1;
-             end - p >= static_cast<std::ptrdiff_t>(kChunkHeaderSize);) {
-            const std::uint32_t size = loadU32(p + 2);
-            if (size < kChunkHeaderSize || size > static_cast<std::uint64_t>(end - p)) break;
-            if (loadU16(p) == kModuleParam) ++count;
-            p += size;
-        }
-        return count;
+    void settleParams() { placeNames(params_, "chunk '", paramOwner_, "parameter"); }
+    void settleMembers() { placeNames(members_, "structure '", memberOwner_, "member"); }
+    // Every name taken in is placed before anything else is found, so that
+    // the findings are made in the order in which the load meets their
+    // chunks (at most one of the two has names waiting).
+    void settle() {
+        settleParams();
+        settleMembers();
     }
 
     bool inside(const std::uint8_t* chunk) const { return chunk >= data_ && chunk < data_ + length_; }
@@ -387,8 +482,12 @@ private:
     // names are those of the definitions, which the vocabulary keeps.
     NameIndex names_;
     std::unordered_map<std::uint16_t, std::pair<std::int64_t, const std::string*>> ids_;
+    // The names of the parameters of the definition being read and of the
+    // members of the structure being read, and the names of those two.
     NameIndex params_;
     NameIndex members_;
+    std::string paramOwner_;
+    std::string memberOwner_;
     EnumeratorIndex enumerators_;
 };
 
@@ -418,6 +517,9 @@ std::vector<VocabularyFinding> checkVocabulary(const std::uint8_t* data, std::in
     SyntaxModuleLoader loader(vocabulary, settings.searchDirs);
     loader.setSearchCurrentDirectory(settings.searchCurrentDirectory);
     loader.setObserver(&checker);
+    // The vocabulary is dropped after the walk, and nothing in the walk reads
+    // a definition's parameters: they are observed, not built.
+    loader.setBuildParameters(false);
     (void)loader.loadModule(name, where, data, length, checker);
     return checker.take();
 }

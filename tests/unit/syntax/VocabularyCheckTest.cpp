@@ -265,6 +265,65 @@ TEST_F(VocabularyCheckTest, NamesGivenAgainAmongManyOfOneOwnerAreFound) {
     }
 }
 
+// The names of one owner are compared however the load meets them: many at
+// once (more than one part of a large table), or in parts around a
+// structure defined among them. A name given again points at the first
+// element of that name; findings come in the order of their elements, and
+// the limit on findings keeps the first ones in that order.
+TEST_F(VocabularyCheckTest, NamesGivenAgainPointAtTheFirstOfTheirName) {
+    struct Again {
+        std::uint32_t line;
+        const char* code;
+        std::uint32_t earlier;  // the line of the first of the name; 0: none
+    };
+    auto param = [](const std::string& name) { return "<CPARAM Class=int Name=" + name + "/>\n"; };
+    struct Case {
+        const char* name;
+        std::string text;  // its first line is line 2
+        std::vector<Again> findings;
+    };
+    std::vector<Case> cases;
+    {
+        std::string text = "<CHUNK_SYNTAX Id=1 Name=A>\n";
+        for (int i = 0; i < 6000; ++i) text += param("n" + std::to_string(i));  // lines 3 to 6002
+        text += param("N17") + param("n3000") + param("N3000") + param("n5999") + "</CHUNK_SYNTAX>\n";
+        cases.push_back({"ManyAtOnce", text,
+                         {{6003, W_PARAM, 20}, {6004, W_PARAM, 3003}, {6005, W_PARAM, 3003}, {6006, W_PARAM, 6002}}});
+    }
+    {
+        std::string text = "<CHUNK_SYNTAX Id=1 Name=A>\n" + param("x") +
+                           "<CSTRUCT Name=S>\n<CMEMBER Class=int Name=m/>\n<CMEMBER Class=int Name=M/>\n</CSTRUCT>\n";
+        for (int i = 0; i < 100; ++i) text += param("p" + std::to_string(i));  // lines 8 to 107
+        text += param("X") + param("p0") + "</CHUNK_SYNTAX>\n";
+        cases.push_back({"InPartsAroundAStructure", text, {{6, W_PARAM, 5}, {108, W_PARAM, 3}, {109, W_PARAM, 8}}});
+    }
+    {
+        // 100 findings about the parameters, then the one that says the rest
+        // is not reported: the reserved id after them is not among them.
+        std::string text = "<CHUNK_SYNTAX Id=1 Name=A>\n";
+        for (int i = 0; i < 101; ++i) text += param("same");  // lines 3 to 103
+        text += "</CHUNK_SYNTAX>\n<CHUNK_SYNTAX Id=0xFFFF Name=R/>\n";
+        std::vector<Again> findings;
+        for (std::uint32_t line = 4; line <= 103; ++line) findings.push_back({line, W_PARAM, 3});
+        findings.push_back({0, W_LOAD, 0});
+        cases.push_back({"TheLimitKeepsTheFirst", text, findings});
+    }
+    for (const Case& c : cases) {
+        const Compiled compiled = compileVocabulary(c.text);
+        ASSERT_TRUE(compiled.ok) << c.name;
+        ASSERT_EQ(compiled.diagnostics.size(), c.findings.size()) << c.name;
+        for (std::size_t i = 0; i < c.findings.size(); ++i) {
+            const Diagnostic& d = compiled.diagnostics[i];
+            const Again& expected = c.findings[i];
+            EXPECT_EQ(std::string(d.code), expected.code) << c.name << " #" << i;
+            if (expected.line == 0) continue;
+            EXPECT_EQ(d.place.line, expected.line) << c.name << " #" << i;
+            ASSERT_FALSE(d.notes.empty()) << c.name << " #" << i;
+            EXPECT_EQ(d.notes[0].place.line, expected.earlier) << c.name << " #" << i;
+        }
+    }
+}
+
 TEST_F(VocabularyCheckTest, StrictMakesEveryFindingAnErrorAndFails) {
     const Compiled compiled = compileVocabulary(
         "<CHUNK_SYNTAX Id=0x10 Name=A><CPARAM Class=flaot Name=F/></CHUNK_SYNTAX>\n<CHUNK_SYNTAX Id=0x10 Name=B/>\n",

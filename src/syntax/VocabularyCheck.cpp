@@ -319,8 +319,7 @@ public:
         if (!inside(chunk)) return;
         settle();
         const std::int64_t at = chunk - data_;
-        params_.reset(&def);
-        paramOwner_ = def.name;
+        params_.reset(&def, def.name.c_str());
         if (def.id == kRootId)
             add(finding(at, vocabularyCode(VocabularySlip::ReservedId), " invalid syntax module: reserved chunk id",
                         "chunk '" + def.name + "' has the id 0xFFFF of the root chunk: every reader walks a chunk "
@@ -343,25 +342,11 @@ public:
     }
 
     void paramAdded(const std::uint8_t* chunk, const ChunkDef& def, const char* name) override {
-        if (!inside(chunk)) return;
-        settleMembers();
-        if (params_.owner() != &def) {
-            settleParams();
-            params_.reset(&def);
-            paramOwner_ = def.name;
-        }
-        params_.push(name, std::strlen(name), chunk - data_);
+        if (inside(chunk)) takeName(params_, members_, &def, def.name.c_str(), chunk, name);
     }
 
     void memberAdded(const std::uint8_t* chunk, const StructClass& structure, const char* name) override {
-        if (!inside(chunk)) return;
-        settleParams();
-        if (members_.owner() != &structure) {
-            settleMembers();
-            members_.reset(&structure);
-            memberOwner_ = structure.name();
-        }
-        members_.push(name, std::strlen(name), chunk - data_);
+        if (inside(chunk)) takeName(members_, params_, &structure, structure.name(), chunk, name);
     }
 
     void classAdded(const std::uint8_t* chunk, const ValueClass&) override {
@@ -424,27 +409,50 @@ private:
         return f;
     }
 
-    // The parameters or members (`what`) of the owner (`ownerKind` and its
-    // name) taken in and not yet placed, placed now: each one named like an
-    // earlier one of the owner is a finding; its texts are made only then.
-    void placeNames(NameIndex& names, const char* ownerKind, const std::string& ownerName, const char* what) {
-        names.place([&](const NameIndex::Entry& later, const NameIndex::Entry& earlier) {
+    // The parameters of a definition or the members of a structure (`what`)
+    // by owner, which `kind` and its name name.
+    struct OwnerNames {
+        OwnerNames(const char* kind, const char* what) : kind(kind), what(what) {}
+        void reset(const void* owner, const char* name) {
+            index.reset(owner);
+            ownerName = name;
+        }
+        NameIndex index;
+        const char* kind;
+        const char* what;
+        std::string ownerName;
+    };
+
+    // The name of a parameter or member of `owner` (named `ownerName`) taken
+    // in, after the names waiting in `other` are placed.
+    void takeName(OwnerNames& names, OwnerNames& other, const void* owner, const char* ownerName,
+                  const std::uint8_t* chunk, const char* name) {
+        place(other);
+        if (names.index.owner() != owner) {
+            place(names);
+            names.reset(owner, ownerName);
+        }
+        names.index.push(name, std::strlen(name), chunk - data_);
+    }
+
+    // The names taken in and not yet placed, placed now: each one named like
+    // an earlier one of its owner is a finding; its texts are made only then.
+    void place(OwnerNames& names) {
+        names.index.place([&](const NameIndex::Entry& later, const NameIndex::Entry& earlier) {
             if (suppressed_) return;
             const std::string name(later.name, later.length);
             add(finding(later.offset, vocabularyCode(VocabularySlip::DuplicateParam), " invalid syntax module: duplicate parameter",
-                        ownerKind + ownerName + "' has a second " + what + " named '" + name +
+                        names.kind + names.ownerName + "' has a second " + names.what + " named '" + name +
                             "': a text can tell the two apart only by their order",
-                        earlier.offset, std::string("the first ") + what + " named '" + name + "'"));
+                        earlier.offset, std::string("the first ") + names.what + " named '" + name + "'"));
         });
     }
-    void settleParams() { placeNames(params_, "chunk '", paramOwner_, "parameter"); }
-    void settleMembers() { placeNames(members_, "structure '", memberOwner_, "member"); }
     // Every name taken in is placed before anything else is found, so that
     // the findings are made in the order in which the load meets their
     // chunks (at most one of the two has names waiting).
     void settle() {
-        settleParams();
-        settleMembers();
+        place(params_);
+        place(members_);
     }
 
     bool inside(const std::uint8_t* chunk) const { return chunk >= data_ && chunk < data_ + length_; }
@@ -483,11 +491,9 @@ private:
     NameIndex names_;
     std::unordered_map<std::uint16_t, std::pair<std::int64_t, const std::string*>> ids_;
     // The names of the parameters of the definition being read and of the
-    // members of the structure being read, and the names of those two.
-    NameIndex params_;
-    NameIndex members_;
-    std::string paramOwner_;
-    std::string memberOwner_;
+    // members of the structure being read.
+    OwnerNames params_{"chunk '", "parameter"};
+    OwnerNames members_{"structure '", "member"};
     EnumeratorIndex enumerators_;
 };
 

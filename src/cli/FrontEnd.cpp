@@ -25,6 +25,7 @@
 #include "cli/OutputFile.h"
 #include "compiler/CompilerContext.h"
 #include "parallel/ParallelCompile.h"
+#include "parallel/PhaseTimes.h"
 #include "platform/JobServer.h"
 #include "platform/Platform.h"
 #include "platform/WholeFile.h"
@@ -326,8 +327,24 @@ int writeOutput(const char* destinationPath, const std::uint8_t* start, std::uin
 // A source at least this large is given back on a thread of its own.
 constexpr std::uint32_t kReleaseAside = std::uint32_t{16} << 20;
 
+// With VST_C_PHASE_TIMES set, the compile's phase times go to standard
+// error when it is done, the memory it freed last included.
+class PhaseReport {
+public:
+    PhaseReport() {
+        if (std::getenv("VST_C_PHASE_TIMES")) parallel::phases::enable();
+    }
+    ~PhaseReport() {
+        parallel::phases::mark("free");
+        parallel::phases::report(stderr);
+    }
+    PhaseReport(const PhaseReport&) = delete;
+    PhaseReport& operator=(const PhaseReport&) = delete;
+};
+
 int compileFile(const CommandLine& line, const char* sourcePath, const char* destinationPath,
                 const FrontEndReports& reports) {
+    const PhaseReport phaseReport;
     // Threads beyond the first take slots of make's jobserver, if one runs
     // this program, and give them back when the text is compiled; they read
     // the source and compile it.
@@ -337,6 +354,7 @@ int compileFile(const CommandLine& line, const char* sourcePath, const char* des
     platform::FileBytes source;
     int exitCode = ExitOk;
     if (!readSource(sourcePath, source, reports, exitCode, threads)) return exitCode;
+    parallel::phases::mark("read");
     if (destinationIsSource(sourcePath, destinationPath, "the order is: vst_c c source.vst dest.cvsb", reports))
         return ExitDestinationFailed;
     // The rule would overwrite the source, whatever name it goes by.
@@ -362,6 +380,7 @@ int compileFile(const CommandLine& line, const char* sourcePath, const char* des
     if (const char* rangeBytes = std::getenv("VST_C_RANGE_BYTES"))
         options.rangeBytes = static_cast<std::size_t>(std::strtoull(rangeBytes, nullptr, 10));
     const CompileResult result = CompileRun::run(source.data.get(), source.size, std::move(options));
+    parallel::phases::mark("compile");
     // The compiler has reported its diagnostics when it fails.
     if (!result) return ExitCompileFailed;
     // With threads to spare, the source's memory goes back while the output
@@ -376,6 +395,7 @@ int compileFile(const CommandLine& line, const char* sourcePath, const char* des
     const int written = writeOutput(destinationPath, result.data(), result.size(), reports);
     if (releaser.joinable()) releaser.join();
     slots.reset();
+    parallel::phases::mark("release");
     if (written != ExitOk) return written;
     // Nor may it replace the bytes just written.
     if (depfileIsFile && !isStandardStream(destinationPath) &&

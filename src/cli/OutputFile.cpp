@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "parallel/PhaseTimes.h"
 #include "platform/Platform.h"
 
 namespace vst {
@@ -66,7 +67,11 @@ WriteResult writeReplacing(const char* path, bool exists, const void* data, std:
     // cannot change them still get their output.
     if (exists) platform::copyPermissions(path, tempName.c_str());
 
-    const bool written = file.writeAll(data, length) && file.flushToDisk();
+    parallel::phases::mark("open");
+    bool written = file.writeAll(data, length);
+    parallel::phases::mark("write");
+    written = written && file.flushToDisk();
+    parallel::phases::mark("sync");
     const bool closed = file.close();
     if (!written || !closed) {
         platform::removeFile(tempName.c_str());
@@ -78,6 +83,7 @@ WriteResult writeReplacing(const char* path, bool exists, const void* data, std:
         // a name that cannot be created (too long, say).
         return exists ? WriteResult::CannotWrite : WriteResult::CannotOpen;
     }
+    parallel::phases::mark("rename");
     return WriteResult::Ok;
 }
 

@@ -13,6 +13,7 @@
 #include "compiler/CompilerContext.h"
 #include "compiler/Messages.h"
 #include "parallel/BlockScan.h"
+#include "parallel/PhaseTimes.h"
 #include "parallel/RangeCompiler.h"
 #include "parallel/RangeOutput.h"
 #include "parallel/StructuralScan.h"
@@ -64,19 +65,14 @@ struct ScanJob final : Job {
 };
 
 // A range's bytes copied to their place in the output, and the range then
-// freed, on the thread that copies; the module chunks it wrote are kept,
-// at their offsets in the output.
+// freed, on the thread that copies.
 struct CopyJob final : Job {
     void run() override {
         std::memcpy(to, slot->outcome.bytes.data(), slot->outcome.bytes.size);
-        moduleChunks = std::move(slot->outcome.moduleChunks);
-        for (ParseState::ModuleChunkAt& chunk : moduleChunks) chunk.offset += base;
         slot.reset();
     }
     std::unique_ptr<Slot> slot;
     std::uint8_t* to = nullptr;
-    std::uint32_t base = 0;  // where the range's bytes begin behind the root header
-    std::vector<ParseState::ModuleChunkAt> moduleChunks;
 };
 
 // Threads that run the jobs handed to them, in the order given (those
@@ -222,6 +218,7 @@ ParallelResult compile(const char* text, std::size_t length, const CompileOption
         }
         for (ScanJob& job : jobs) pool.wait(&job);
     }
+    phases::mark("scan");
     if (scan.holdsNul()) {
         result.declined = true;
         return result;
@@ -264,14 +261,11 @@ ParallelResult compile(const char* text, std::size_t length, const CompileOption
             moduleChunks.push_back({joined + chunk.offset, chunk.element});
         joined += range.bytes.size;
     };
-    // The copies done in text order hand on their module chunks, while the
-    // threads compile; with `all`, every copy is waited for (the output may
-    // move then).
+    // The copies done in text order are let go while the threads compile;
+    // with `all`, every copy is waited for (the output may move then).
     auto collectCopies = [&](bool all) {
         while (!copies.empty() && (all || pool.finished(copies.front().get()))) {
-            CopyJob& copy = *copies.front();
-            pool.wait(&copy);
-            moduleChunks.insert(moduleChunks.end(), copy.moduleChunks.begin(), copy.moduleChunks.end());
+            pool.wait(copies.front().get());
             copies.pop_front();
         }
     };
@@ -304,25 +298,23 @@ ParallelResult compile(const char* text, std::size_t length, const CompileOption
         // The range's bytes are copied into the output on a thread of the
         // pool, before any range waiting, while this one goes on.
         if (!join.fits(outcome.bytes.size)) finishCopies();
+        record(outcome);
         if (std::uint8_t* to = join.place(outcome.bytes)) {
             auto copy = std::make_unique<CopyJob>();
             copy->slot = std::move(window.front());
             copy->to = to;
-            copy->base = joined;
-            joined += outcome.bytes.size;
             pool.submit(copy.get(), true);
             copies.push_back(std::move(copy));
-        } else {
-            if (!outcome.moduleChunks.empty()) finishCopies();  // they come first
-            record(outcome);
         }
         window.pop_front();
         if (last) break;
         fill();
         collectCopies(false);
     }
+    phases::mark("ranges");
     finishCopies();
     pool.cancel();
+    phases::mark("copies");
 
     result.block = join.take(&result.length);
     if (!result.block) {
@@ -341,6 +333,7 @@ ParallelResult compile(const char* text, std::size_t length, const CompileOption
             result.length = 0;
             return result;
         }
+        phases::mark("check");
     }
     result.ok = true;
     return result;

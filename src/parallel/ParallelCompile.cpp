@@ -33,6 +33,8 @@ constexpr std::size_t kMaxRangeBytes = std::size_t{4} << 20;
 constexpr std::size_t kWindowPerThread = 2;
 // The structural pass is handed out in this many pieces per thread.
 constexpr std::size_t kScanJobsPerThread = 4;
+// The shortest text that writes a module chunk ("<CPARAM/>").
+constexpr std::size_t kMinModuleChunkBytes = 9;
 
 // A piece of work that the pool runs on one of its threads.
 class Job {
@@ -256,7 +258,16 @@ ParallelResult compile(const char* text, std::size_t length, const CompileOption
     // The module chunks of the ranges joined, at offsets in the output.
     std::vector<ParseState::ModuleChunkAt> moduleChunks;
     std::uint32_t joined = 0;
-    auto record = [&](const RangeOutcome& range) {
+    // The first range that wrote module chunks sets the room for all of
+    // them, by its share of the text (the room beyond what is used is never
+    // touched): a vocabulary of a million chunks is not copied as it grows.
+    auto record = [&](const RangeOutcome& range, const RangeTask& task) {
+        if (moduleChunks.capacity() == 0 && !range.moduleChunks.empty()) {
+            const double share = static_cast<double>(std::min(task.stop, end) - task.start.at) + 1;
+            const double expected = 1.25 * static_cast<double>(range.moduleChunks.size()) *
+                                    static_cast<double>(length) / share;
+            moduleChunks.reserve(std::min(static_cast<std::size_t>(expected), length / kMinModuleChunkBytes + 1));
+        }
         for (const ParseState::ModuleChunkAt& chunk : range.moduleChunks)
             moduleChunks.push_back({joined + chunk.offset, chunk.element});
         joined += range.bytes.size;
@@ -286,7 +297,7 @@ ParallelResult compile(const char* text, std::size_t length, const CompileOption
             RangeOutcome again = compileRange(slot.task, options, &carry);
             result.loadedFiles = std::move(again.loadedFiles);
             if (again.status != RangeOutcome::Status::Ended) return result;
-            record(again);  // what failed at first (a module that changed) did not again
+            record(again, slot.task);  // what failed at first (a module that changed) did not again
             join.append(again.bytes);
             break;
         }
@@ -298,7 +309,7 @@ ParallelResult compile(const char* text, std::size_t length, const CompileOption
         // The range's bytes are copied into the output on a thread of the
         // pool, before any range waiting, while this one goes on.
         if (!join.fits(outcome.bytes.size)) finishCopies();
-        record(outcome);
+        record(outcome, slot.task);
         if (std::uint8_t* to = join.place(outcome.bytes)) {
             auto copy = std::make_unique<CopyJob>();
             copy->slot = std::move(window.front());

@@ -14,10 +14,6 @@
 
 namespace vst {
 
-// The JSON text of `text`, quotes included; bytes that are not UTF-8
-// become U+FFFD, so that the output is always valid JSON.
-std::string jsonString(const std::string& text);
-
 class JsonLinesRenderer : public DiagnosticSink {
 public:
     explicit JsonLinesRenderer(std::FILE* to) : to_(to) {}

@@ -32,8 +32,4 @@ struct RawJson {
     std::string text;
 };
 
-// Appends the text as a JSON string literal, as serialise writes one: bytes
-// that are not UTF-8 become U+FFFD.
-void appendJsonString(std::string& out, std::string_view text);
-
 }  // namespace vst::lsp

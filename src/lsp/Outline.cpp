@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "lsp/Features.h"
+#include "text/JsonString.h"
 #include "text/NameCompare.h"
 
 namespace vst::lsp {

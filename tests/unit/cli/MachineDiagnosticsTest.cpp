@@ -12,6 +12,7 @@
 #include "cli/MachineDiagnostics.h"
 #include "compiler/ParseListener.h"
 #include "text/DiagnosticCodes.h"
+#include "text/JsonString.h"
 
 namespace vst {
 namespace {

@@ -93,8 +93,8 @@ std::string sarifResult(const Diagnostic& d) {
     std::string out = "{";
     if (d.code) {
         out += "\"ruleId\":" + jsonString(d.code) + ",";
-        const std::size_t index = diagnosticCodeIndex(d.code);
-        if (index < kDiagnosticCodeCount) out += "\"ruleIndex\":" + number(index) + ",";
+        if (const DiagnosticCode* row = findDiagnosticCode(d.code))
+            out += "\"ruleIndex\":" + number(static_cast<std::uint64_t>(row - kDiagnosticCodes)) + ",";
     }
     out += "\"level\":\"" + std::string(level) + "\",\"message\":{\"text\":" + jsonString(d.message) + "}";
     if (hasSarifLocation(d.place))

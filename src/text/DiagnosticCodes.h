@@ -132,18 +132,12 @@ inline constexpr DiagnosticCode kDiagnosticCodes[] = {
 
 inline constexpr std::size_t kDiagnosticCodeCount = sizeof(kDiagnosticCodes) / sizeof(kDiagnosticCodes[0]);
 
-// The row of `id`, or none.
+// The row of `id`, or none; its place in the table (SARIF's rule index)
+// is the row's distance from kDiagnosticCodes.
 inline const DiagnosticCode* findDiagnosticCode(std::string_view id) {
     for (const DiagnosticCode& code : kDiagnosticCodes)
         if (id == code.id) return &code;
     return nullptr;
-}
-
-// Where `id` stands in the table (SARIF's rule index), or kDiagnosticCodeCount.
-inline std::size_t diagnosticCodeIndex(std::string_view id) {
-    for (std::size_t i = 0; i < kDiagnosticCodeCount; ++i)
-        if (id == kDiagnosticCodes[i].id) return i;
-    return kDiagnosticCodeCount;
 }
 
 }  // namespace vst

@@ -162,11 +162,10 @@ Analysis::Analysis(const AnalysisInput& input)
     shape_.diagnostics.shrink_to_fit();
     if (input.vocabularies) {
         builtIns_ = input.vocabularies->builtIns();
-        std::shared_ptr<const VocabularyNode> node = builtIns_;
-        for (const ShapeLoad& load : shape_.loads) {
-            if (node) node = input.vocabularies->extend(node, load.name, input.sourceName, input.searchDirs);
-            vocabularies_.push_back(node);
-        }
+        std::vector<std::string> names;
+        names.reserve(shape_.loads.size());
+        for (const ShapeLoad& load : shape_.loads) names.push_back(load.name);
+        input.vocabularies->chain(names, input.sourceName, input.searchDirs, &vocabularies_);
     }
 }
 
@@ -174,10 +173,9 @@ const VocabularyNode* Analysis::vocabularyAt(std::size_t offset) const {
     const auto& loads = shape_.loads;
     const auto after = std::upper_bound(loads.begin(), loads.end(), offset,
                                         [](std::size_t at, const ShapeLoad& load) { return at < load.end; });
-    if (after == loads.begin()) return builtIns_.get();
-    for (auto index = static_cast<std::size_t>(after - loads.begin()); index > 0; --index)
-        if (vocabularies_[index - 1]) return vocabularies_[index - 1].get();
-    return builtIns_.get();
+    // vocabularies_ holds one for each load, or none without a cache.
+    if (after == loads.begin() || vocabularies_.empty()) return builtIns_.get();
+    return vocabularies_[static_cast<std::size_t>(after - loads.begin()) - 1].get();
 }
 
 Json Analysis::rangeJson(Span span) const { return rangesJson({span}).front(); }

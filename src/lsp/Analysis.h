@@ -89,7 +89,8 @@ private:
     DocumentShape shape_;
     Json diagnostics_ = Json::array();
     std::vector<QuickFix> fixes_;
-    // The vocabulary after each load of shape_.loads, and before any.
+    // The vocabulary before any load of shape_.loads, and after each (one
+    // for each; a load that failed, and those after it, add nothing).
     std::shared_ptr<const VocabularyNode> builtIns_;
     std::vector<std::shared_ptr<const VocabularyNode>> vocabularies_;
 };

@@ -79,12 +79,18 @@ void VocabularyCache::clear() {
 
 std::shared_ptr<const VocabularyNode> VocabularyCache::chain(const std::vector<std::string>& moduleNames,
                                                              const std::string& sourceName,
-                                                             const std::vector<std::string>& searchDirs) {
+                                                             const std::vector<std::string>& searchDirs,
+                                                             std::vector<std::shared_ptr<const VocabularyNode>>* after) {
     std::shared_ptr<const VocabularyNode> node = builtIns_;
-    for (const std::string& name : moduleNames) {
-        std::shared_ptr<const VocabularyNode> next = extend(node, name, sourceName, searchDirs);
-        if (!next) break;
+    for (std::size_t i = 0; i < moduleNames.size(); ++i) {
+        std::shared_ptr<const VocabularyNode> next = extend(node, moduleNames[i], sourceName, searchDirs);
+        if (!next) {
+            // This name and those after it see the chain as it stands.
+            if (after) after->insert(after->end(), moduleNames.size() - i, node);
+            break;
+        }
         node = std::move(next);
+        if (after) after->push_back(node);
     }
     return node;
 }

@@ -68,10 +68,13 @@ public:
     VocabularyCache();
     // The vocabulary after loading the modules of those names in order, as a
     // text named `sourceName` finds them with `searchDirs`. A module found
-    // nowhere or not loaded ends the chain there.
+    // nowhere or not loaded ends the chain there: it and every module after
+    // it add nothing. With `after`, that gets the vocabulary after each of
+    // the names (one for each, never none): the chain so far.
     std::shared_ptr<const VocabularyNode> chain(const std::vector<std::string>& moduleNames,
                                                 const std::string& sourceName,
-                                                const std::vector<std::string>& searchDirs);
+                                                const std::vector<std::string>& searchDirs,
+                                                std::vector<std::shared_ptr<const VocabularyNode>>* after = nullptr);
     // The vocabulary of `base` with the module of that name loaded over it;
     // none when the module is found nowhere or cannot be read.
     std::shared_ptr<const VocabularyNode> extend(const std::shared_ptr<const VocabularyNode>& base,

@@ -45,6 +45,10 @@ TEST(VocabularyCacheTest, SharesAChainAndReloadsAChangedModule) {
     EXPECT_EQ(cache.chain({"a.cvsb", "b.cvsb"}, source, {}), first) << "one chain, shared";
     auto prefix = cache.chain({"a.cvsb"}, source, {});
     EXPECT_EQ(first->base(), prefix.get()) << "the chain of the first module is the base of the longer one";
+    std::vector<std::shared_ptr<const VocabularyNode>> after;
+    EXPECT_EQ(cache.chain({"a.cvsb", "b.cvsb"}, source, {}, &after), first);
+    EXPECT_EQ(after, (std::vector<std::shared_ptr<const VocabularyNode>>{prefix, first})) << "the chain after each";
+    after.clear();
 
     // Another size (the time may stay within the file system's grain).
     dir.write("a.cvsb", moduleBytes("<CHUNK_SYNTAX Id=1 Name=Apricot/>"));
@@ -65,6 +69,9 @@ TEST(VocabularyCacheTest, SharesAChainAndReloadsAChangedModule) {
     // A module found nowhere ends the chain where it stands.
     const auto cut = cache.chain({"a.cvsb", "missing.cvsb", "b.cvsb"}, source, {});
     EXPECT_EQ(cut.get(), changed->base());
+    cache.chain({"a.cvsb", "missing.cvsb", "b.cvsb"}, source, {}, &after);
+    EXPECT_EQ(after, (std::vector<std::shared_ptr<const VocabularyNode>>{cut, cut, cut}))
+        << "the names from the one found nowhere on see the chain as it stands, none sees no vocabulary";
 
     cache.clear();
     EXPECT_NE(cache.chain({"a.cvsb", "b.cvsb"}, source, {}), changed);

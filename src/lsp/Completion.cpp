@@ -109,12 +109,14 @@ void addClassNames(Items& items, const Analysis& analysis, const VocabularyNode*
 }
 
 // The compiled modules in the directories where a !loadsyntax of this
-// document looks: beside it, then in each search directory.
+// document looks, in the order it looks there (the current directory,
+// beside the document, each search directory): a name is offered from the
+// first directory that holds it, as the compiler would load it from there.
 void addModuleFiles(Items& items, const Analysis& analysis) {
     namespace fs = std::filesystem;
-    std::vector<std::string> dirs{directoryOf(analysis.sourceName())};
-    dirs.insert(dirs.end(), analysis.searchDirs().begin(), analysis.searchDirs().end());
-    for (const std::string& dir : dirs) {
+    std::set<std::string> listed;
+    for (const std::string& dir : moduleSearchOrder(directoryOf(analysis.sourceName()), analysis.searchDirs())) {
+        if (!listed.insert(dir.empty() ? std::string(".") : dir).second) continue;
         std::error_code fault;
         std::vector<std::string> names;
         fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::u8path(dir), fault);

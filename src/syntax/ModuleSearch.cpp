@@ -89,11 +89,19 @@ ModuleLocation findModule(const std::string& name, const std::string& namingDir,
         tryPlace(name);
         return where;
     }
-    if (currentDirectory && tryPlace(name)) return where;
-    if ((currentDirectory || !namingDir.empty()) && tryPlace(joinPath(namingDir, name))) return where;
-    for (const std::string& dir : searchDirs)
+    for (const std::string& dir : moduleSearchOrder(namingDir, searchDirs, currentDirectory))
         if (tryPlace(joinPath(dir, name))) return where;
     return where;
+}
+
+std::vector<std::string> moduleSearchOrder(const std::string& namingDir, const std::vector<std::string>& searchDirs,
+                                           bool currentDirectory) {
+    std::vector<std::string> dirs;
+    dirs.reserve(searchDirs.size() + 2);
+    if (currentDirectory) dirs.emplace_back();
+    if (currentDirectory || !namingDir.empty()) dirs.push_back(namingDir);
+    dirs.insert(dirs.end(), searchDirs.begin(), searchDirs.end());
+    return dirs;
 }
 
 }  // namespace vst

@@ -45,6 +45,13 @@ struct ModuleLocation {
 ModuleLocation findModule(const std::string& name, const std::string& namingDir,
                           const std::vector<std::string>& searchDirs, bool currentDirectory = true);
 
+// The directories in which findModule tries a relative name, in its order:
+// "" (the current directory: the name as written), then `namingDir`, then
+// each of `searchDirs`; without `currentDirectory`, "" only where
+// `namingDir` is it. A directory may stand twice (one place, tried once).
+std::vector<std::string> moduleSearchOrder(const std::string& namingDir, const std::vector<std::string>& searchDirs,
+                                           bool currentDirectory = true);
+
 // The directory part of a path, without its trailing separator: "a/b.vst"
 // gives "a", "/x.vst" gives "/", a bare name (or "-", standard input) gives "".
 std::string directoryOf(const std::string& path);

@@ -12,4 +12,7 @@ namespace vst {
 // The largest chunk, header included, that the size field can describe.
 constexpr std::uint64_t kMaxChunkSize = 0xFFFFFFFFu;
 
+// The extension of a chunk file: a compiled text, a syntax module.
+inline constexpr char kChunkFileExtension[] = ".cvsb";
+
 }  // namespace vst

@@ -11,6 +11,7 @@
 #include <set>
 #include <system_error>
 
+#include "chunks/ChunkFormat.h"
 #include "classes/ValueClass.h"
 #include "lsp/Features.h"
 #include "syntax/ModuleSearch.h"
@@ -121,7 +122,7 @@ void addModuleFiles(Items& items, const Analysis& analysis) {
         std::vector<std::string> names;
         fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::u8path(dir), fault);
         for (; !fault && it != fs::directory_iterator(); it.increment(fault))
-            if (it->is_regular_file(fault) && it->path().extension() == ".cvsb")
+            if (it->is_regular_file(fault) && it->path().extension() == kChunkFileExtension)
                 names.push_back(it->path().filename().u8string());
         // A directory lists its files in no particular order.
         std::sort(names.begin(), names.end());

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "chunks/ChunkFormat.h"
 #include "lsp/Features.h"
 #include "lsp/Uri.h"
 #include "platform/Platform.h"
@@ -280,7 +281,7 @@ void Server::watchFiles() {
     // vocabularies and analyses every document again. The client's answer
     // needs nothing.
     if (!watchedFilesOffered_) return;
-    const Json watchers = Json::array({{{"globPattern", "**/*.cvsb"}}, {{"globPattern", std::string("**/") + Workspace::kSettingsFile}}});
+    const Json watchers = Json::array({{{"globPattern", std::string("**/*") + kChunkFileExtension}}, {{"globPattern", std::string("**/") + Workspace::kSettingsFile}}});
     out_.send(serialise(Json{{"jsonrpc", "2.0"},
                              {"id", "vst_lsp/watch"},
                              {"method", "client/registerCapability"},

@@ -168,7 +168,7 @@ void SyntaxModuleLoader::onBadChunk(ChunkProblem problem, const std::uint8_t* at
         const std::size_t dot = name.rfind('.');
         const std::string compiled =
             (dot != std::string::npos && name.find('/', dot) == std::string::npos ? name.substr(0, dot) : name) +
-            ".cvsb";
+            kChunkFileExtension;
         notes.push_back(note(SourcePlace{}, quoted(name) +
                                                 " looks like Vestra text, not a compiled module: compile it "
                                                 "first (vst_c c " +

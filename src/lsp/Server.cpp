@@ -2,6 +2,7 @@
 #include "lsp/Server.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 #include "chunks/ChunkFormat.h"
@@ -32,6 +33,20 @@ const Json& member(const Json& object, const char* name) {
     const auto found = object.find(name);
     if (found == object.end()) throw BadParams{std::string("'") + name + "' is missing"};
     return *found;
+}
+
+// The value at the end of a path of members, each step an object, as a
+// client sends what it may leave out (capabilities, options); none where a
+// step is missing or is no object.
+const Json* optionalMember(const Json& object, std::initializer_list<const char*> path) {
+    const Json* at = &object;
+    for (const char* name : path) {
+        if (!at->is_object()) return nullptr;
+        const auto found = at->find(name);
+        if (found == at->end()) return nullptr;
+        at = &*found;
+    }
+    return at;
 }
 
 const std::string& stringMember(const Json& object, const char* name) {
@@ -291,35 +306,18 @@ void Server::watchFiles() {
 }
 
 Json Server::initialize(const Json& params) {
-    const auto capabilities = params.find("capabilities");
-    if (capabilities != params.end() && capabilities->is_object()) {
-        // capabilities.workspace.didChangeWatchedFiles.dynamicRegistration
-        const auto workspace = capabilities->find("workspace");
-        if (workspace != capabilities->end() && workspace->is_object()) {
-            const auto watched = workspace->find("didChangeWatchedFiles");
-            if (watched != workspace->end() && watched->is_object()) {
-                const auto dynamic = watched->find("dynamicRegistration");
-                watchedFilesOffered_ = dynamic != watched->end() && *dynamic == true;
-            }
-        }
-    }
+    const Json* dynamic =
+        optionalMember(params, {"capabilities", "workspace", "didChangeWatchedFiles", "dynamicRegistration"});
+    watchedFilesOffered_ = dynamic && *dynamic == true;
     PositionEncoding encoding = PositionEncoding::Utf16;
-    if (capabilities != params.end() && capabilities->is_object()) {
-        const auto general = capabilities->find("general");
-        if (general != capabilities->end() && general->is_object()) {
-            const auto encodings = general->find("positionEncodings");
-            if (encodings != general->end() && encodings->is_array())
-                for (const Json& offered : *encodings)
-                    if (offered == "utf-8") encoding = PositionEncoding::Utf8;
-        }
-    }
+    const Json* encodings = optionalMember(params, {"capabilities", "general", "positionEncodings"});
+    if (encodings && encodings->is_array())
+        for (const Json& offered : *encodings)
+            if (offered == "utf-8") encoding = PositionEncoding::Utf8;
     const std::vector<std::string> faults = workspace_.configure(params);
-    const auto options = params.find("initializationOptions");
-    if (options != params.end() && options->is_object()) {
-        const auto debounce = options->find("debounceMs");
-        if (debounce != options->end() && debounce->is_number_integer() && debounce->get<std::int64_t>() >= 0)
-            options_.debounce = std::chrono::milliseconds(std::min<std::int64_t>(debounce->get<std::int64_t>(), 600000));
-    }
+    const Json* debounce = optionalMember(params, {"initializationOptions", "debounceMs"});
+    if (debounce && debounce->is_number_integer() && debounce->get<std::int64_t>() >= 0)
+        options_.debounce = std::chrono::milliseconds(std::min<std::int64_t>(debounce->get<std::int64_t>(), 600000));
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         encoding_ = encoding;

@@ -3,8 +3,10 @@
 #include "lsp/VocabularyCache.h"
 
 #include <system_error>
+#include <unordered_set>
 
 #include "compiler/CompilerContext.h"
+#include "platform/Platform.h"
 #include "platform/WholeFile.h"
 #include "syntax/ModuleSearch.h"
 #include "syntax/SyntaxModuleLoader.h"
@@ -63,6 +65,8 @@ bool VocabularyNode::unchanged() const {
     FileStamp now;
     for (const FileStamp& then : files)
         if (!stampOf(then.path, now) || now.time != then.time || now.size != then.size) return false;
+    for (const std::string& place : absent)
+        if (platform::fileIdentity(place.c_str()).valid) return false;
     return true;
 }
 
@@ -141,6 +145,9 @@ std::shared_ptr<const VocabularyNode> VocabularyCache::extend(const std::shared_
         stampOf(path, stamp);
         layer->files.push_back(std::move(stamp));
     }
+    std::unordered_set<std::string> seen;
+    for (const std::string& place : loader.missingFiles())
+        if (seen.insert(place).second) layer->absent.push_back(place);
     slot = std::move(layer);
     return slot;
 }

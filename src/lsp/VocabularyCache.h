@@ -5,7 +5,8 @@
 // over the one before, since a module may use the classes that an earlier
 // one defined. A layer is made again when a file it read changed (the
 // module or a file it includes: its modification time or size differ from
-// those it was loaded from, or it is gone), checked each time an analysis
+// those it was loaded from, or it is gone; or a module it includes and that
+// was found nowhere is there now), checked each time an analysis
 // asks for the layer, and the whole cache is dropped when the client
 // reports changed files.
 #pragma once
@@ -52,8 +53,11 @@ public:
     };
     // The module file first, then the files it included, each once.
     std::vector<FileStamp> files;
-    // Whether every file of `files` is still as it was (one status call
-    // each).
+    // The places where a module it includes was looked for and found
+    // nowhere, each once: a file that appears there is loaded with it.
+    std::vector<std::string> absent;
+    // Whether every file of `files` is still as it was and no file stands
+    // at a place of `absent` (one status call each).
     bool unchanged() const;
 
 private:

@@ -368,6 +368,7 @@ bool SyntaxModuleLoader::includeAllowed(const char* fileName, const std::uint8_t
         return false;
     }
     if (!where.found()) {
+        tally_.missingFiles.insert(tally_.missingFiles.end(), where.tried.begin(), where.tried.end());
         report(LoaderMsg::CantOpen, at, {fileName}, {note(SourcePlace{}, where.lookedFor())}, fileName);
         return false;
     }

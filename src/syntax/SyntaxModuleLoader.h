@@ -129,6 +129,9 @@ public:
     // that `!loadsyntax` names and those they include (for a build tool's
     // dependency list).
     const std::vector<std::string>& loadedFiles() const { return tally_.loadedFiles; }
+    // Every place tried for the included modules that were found nowhere:
+    // a file that appears at one of them would change what loads.
+    const std::vector<std::string>& missingFiles() const { return tally_.missingFiles; }
     void noteLoaded(const std::string& path);
     // Takes on what `earlier`, a loader of the same compilation between two
     // walks, has counted: the files read, the bounds' counts and the reports
@@ -267,6 +270,7 @@ private:
         std::set<std::pair<std::uint64_t, std::uint64_t>> filesRead;
         std::uint64_t distinctBytes = 0;
         std::vector<std::string> loadedFiles;
+        std::vector<std::string> missingFiles;
         std::unordered_set<std::string> loadedNames;
         std::uint64_t loadedBytes = 0;
         bool budgetReported = false;

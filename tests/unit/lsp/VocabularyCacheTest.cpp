@@ -1,6 +1,7 @@
 // The vocabulary cache: a module chain is loaded once and shared; a module
 // whose file changed, or a file it includes, is loaded again (and what lies
-// over it), one found nowhere ends the chain; clear() forgets every module.
+// over it), or when a module it includes and that was found nowhere
+// appears; one found nowhere ends the chain; clear() forgets every module.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -113,6 +114,15 @@ TEST(VocabularyCacheTest, ReloadsALayerWhenAFileItIncludesChanges) {
     ASSERT_TRUE(without);
     EXPECT_FALSE(defines(*without, "Damson"));
     EXPECT_TRUE(defines(*without, "Top"));
+    EXPECT_EQ(cache.chain({"top.cvsb"}, source, {}), without) << "nothing changed since";
+
+    // It appears again where it was looked for: the layer is loaded with it.
+    dir.write("inc.cvsb", moduleBytes("<CHUNK_SYNTAX Id=3 Name=Elder/>"));
+    const auto back = cache.chain({"top.cvsb"}, source, {});
+    ASSERT_TRUE(back);
+    EXPECT_NE(back, without);
+    EXPECT_TRUE(defines(*back, "Elder"));
+    EXPECT_TRUE(defines(*back, "Top"));
 }
 
 }  // namespace

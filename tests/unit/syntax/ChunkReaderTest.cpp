@@ -62,6 +62,9 @@ struct WalkCase {
     std::vector<ChunkProblem> problems;
 };
 
+// A case shows as its name in test listings and failures.
+void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.name; }
+
 class WalkTest : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(WalkTest, HandsOnTheChunksThatTheSizesLeadTo) {

@@ -507,6 +507,9 @@ struct AmplificationCase {
     std::function<Strings(IncludeTest&)> expected;
 };
 
+// A case shows as its name in test listings and failures.
+void PrintTo(const AmplificationCase& c, std::ostream* out) { *out << c.name; }
+
 class AmplificationTest : public IncludeTest,
                           public ::testing::WithParamInterface<AmplificationCase> {};
 

@@ -9,13 +9,25 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
 #include <vector>
+
+#include "classes/StrClass.h"
+#include "cli/CommandLine.h"
+#include "compiler/ParseListener.h"
+#include "text/SourceCursor.h"
+#include "vocabulary/ChunkDef.h"
+#include "vst_c/Stream.h"
 
 namespace fs = std::filesystem;
 
@@ -132,20 +144,84 @@ inline int run(const fs::path& dir, const std::vector<std::string>& args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The modules that a source names in its !loadsyntax directives, in order.
-inline std::vector<std::string> loadedModules(const std::string& source) {
-    static const std::regex directive(R"(<\s*!loadsyntax\s+(?:file\s*)?=\s*("(?:[^"]|"")*"|[^\s/>]+))",
-                                      std::regex::icase);
-    std::vector<std::string> modules;
-    for (std::sregex_iterator it(source.begin(), source.end(), directive), end; it != end; ++it) {
-        std::string name = (*it)[1];
-        if (name.size() >= 2 && name.front() == '"') {
-            name = name.substr(1, name.size() - 2);
-            name = std::regex_replace(name, std::regex("\"\""), "\"");
-        }
-        modules.push_back(name);
+// The text that a str value written as `written` stands for, as the
+// compiler's str class reads it (quotes taken off, a doubled quote made one).
+inline std::string strValue(std::string_view written) {
+    const std::string copy(written);  // the cursor reads up to a NUL
+    vst::SourceCursor cursor(copy.c_str());
+    vst::StrClass str;
+    const vst::Ref<vst::IWriteStream> stream = vst::createWriteStream();
+    stream->start(vst::kRootChunkId);
+    const bool parsed = str.parse(cursor, *stream) != 0;
+    std::uint32_t length = 0;
+    std::uint8_t* const finished = stream->finish(&length);
+    const vst::ChunkBlock block(finished, length);
+    if (!parsed || block.payloadSize() == 0) return std::string();
+    const char* text = reinterpret_cast<const char*>(block.payload());
+    const void* nul = std::memchr(text, '\0', block.payloadSize());
+    return std::string(text, nul ? static_cast<const char*>(nul) - text : block.payloadSize());
+}
+
+// Hears the file name of each !loadsyntax directive: its one parameter.
+class LoadSyntaxNames final : public vst::ParseListener {
+public:
+    explicit LoadSyntaxNames(std::string_view text) : text_(text) {}
+
+    void elementOpened(vst::TextSpan, vst::TextSpan, const vst::ChunkDef& def) override {
+        inDirective_ = def.name == "!loadsyntax";
     }
-    return modules;
+    void parameter(vst::TextSpan, vst::TextSpan, vst::TextSpan value, const vst::ValueClass*) override {
+        if (!inDirective_) return;
+        inDirective_ = false;
+        names.push_back(strValue(text_.substr(value.begin, value.end - value.begin)));
+    }
+
+    std::vector<std::string> names;
+
+private:
+    std::string_view text_;
+    bool inDirective_ = false;
+};
+
+// Runs in `dir` for as long as it lives: modules are found from there, as
+// the command line finds them from its working directory.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const fs::path& dir) : previous_(fs::current_path()) { fs::current_path(dir); }
+    ~WorkingDirectory() {
+        std::error_code ignored;
+        fs::current_path(previous_, ignored);
+    }
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+private:
+    fs::path previous_;
+};
+
+// The modules that the source at `sourcePath` names in its !loadsyntax
+// directives, in order, as the compiler's parser reads them when vst_c
+// compiles it in `dir` with the command-line options `options` (where they
+// give -I directories, the modules are looked for there too, so that the
+// directives after each load are read).
+inline std::vector<std::string> loadedModules(const fs::path& dir, const std::vector<std::string>& options,
+                                              const fs::path& sourcePath) {
+    std::vector<std::string> words{"vst_c"};
+    words.insert(words.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(&word[0]);
+    vst::CommandLine line;
+    vst::parseCommandLine(static_cast<int>(argv.size()), argv.data(), line);
+
+    const WorkingDirectory here(dir);
+    const std::string source = readText(sourcePath);
+    LoadSyntaxNames listener(source);
+    vst::CompileOptions compile;
+    compile.sourceName = sourcePath.string();
+    compile.searchDirs = line.searchDirs;
+    compile.recover = true;
+    vst::compileListened(source, std::move(compile), &listener);
+    return std::move(listener.names);
 }
 
 struct Entry {
@@ -255,7 +331,7 @@ inline int decompileOutput(const fs::path& dir, const std::vector<std::string>& 
     std::vector<std::string> decompile = options;
     decompile.push_back("-I");
     decompile.push_back(sourcePath.parent_path().string());
-    for (const std::string& module : loadedModules(readText(sourcePath))) {
+    for (const std::string& module : loadedModules(dir, options, sourcePath)) {
         decompile.push_back("--syntax");
         decompile.push_back(module);
     }

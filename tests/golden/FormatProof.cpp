@@ -22,20 +22,6 @@ namespace {
 
 using namespace golden;
 
-// Runs in `dir` for as long as it lives: modules are found from there, as
-// the command line finds them from its working directory.
-class WorkingDirectory {
-public:
-    explicit WorkingDirectory(const fs::path& dir) : previous_(fs::current_path()) { fs::current_path(dir); }
-    ~WorkingDirectory() {
-        std::error_code ignored;
-        fs::current_path(previous_, ignored);
-    }
-
-private:
-    fs::path previous_;
-};
-
 vst::FormatOptions optionsFor(const fs::path& source, std::vector<std::string> searchDirs) {
     vst::FormatOptions options;
     options.compile.sourceName = source.string();

@@ -8,6 +8,7 @@
 #include "cli/ExitCodes.h"
 #include "format/Formatter.h"
 #include "format/UnifiedDiff.h"
+#include "text/LayoutRules.h"
 
 namespace vst {
 
@@ -74,12 +75,15 @@ void printChange(const CommandLine& line, const char* path, const platform::File
 
 std::string formattedDecompiledText(std::string text, const char* destination,
                                     const std::vector<std::string>& searchDirs) {
+    // The decompiler writes the layout itself, with LF line ends; only a
+    // text whose values hold more CR LF line ends than it has lines takes
+    // CR LF throughout, which the formatter gives it.
+    if (!layout::crLfIsMajority(text)) return text;
     FormatOptions options;
     options.compile.sourceName = destination;
     options.compile.searchDirs = searchDirs;
     options.compile.warnings = false;
-    // The decompiler's own step: an unknown chunk's children, indented under
-    // its raw line, must not make the file's unit look like four blanks.
+    // The decompiler's unit, whatever its values hold.
     options.unit = "  ";
     FormatResult result = formatText(text.c_str(), text.size(), options);
     if (result.status != FormatResult::Status::Formatted) return text;

@@ -27,8 +27,10 @@ void printChange(const CommandLine& line, const char* path, const platform::File
                  const std::string& formatted, std::FILE* out);
 
 // The text the decompiler made for `destination` in the formatter's
-// layout, so that f leaves a decompiled file as it is; as it was where it
-// does not format (it always compiles: then it is kept).
+// layout, so that f leaves a decompiled file as it is. The decompiler
+// writes that layout itself; only a text that is to take CR LF line ends
+// (its values hold more of them than it has lines) goes through the
+// formatter, and stays as it was should that fail.
 std::string formattedDecompiledText(std::string text, const char* destination,
                                     const std::vector<std::string>& searchDirs);
 

@@ -34,20 +34,21 @@ const char* faultMessage(Fault fault) {
 }  // namespace
 
 bool Walk::run() {
-    frames_.push_back({0, length_, nullptr, 0});
+    frames_.push_back({0, length_, nullptr, 0, 0});
     while (!frames_.empty()) {
         Frame& frame = frames_.back();
         if (frame.pos >= frame.end) {
-            if (frame.closing) emitter_.endElement(*frame.closing, frame.depth - 1);
+            if (frame.closing) emitter_.endElement(*frame.closing, frame.shown - 1);
             frames_.pop_back();
             continue;
         }
         const std::size_t at = frame.pos;
         const std::size_t remaining = frame.end - at;
         const int depth = frame.depth;
+        const int shown = frame.shown;
         if (remaining < kChunkHeaderSize) {
             frame.pos = frame.end;
-            if (!emitter_.rawBytes(at, at + remaining, depth)) return fail(at, Fault::NoRawClasses);
+            if (!emitter_.rawBytes(at, at + remaining, shown)) return fail(at, Fault::NoRawClasses);
             continue;
         }
         const ChunkHeader chunk{at, loadU16(data_ + at), loadU32(data_ + at + 2)};
@@ -56,7 +57,7 @@ bool Walk::run() {
             continue;
         }
         frame.pos += chunk.size;  // `frame` is not used below: oneChunk may push
-        if (!oneChunk(chunk, depth)) return false;
+        if (!oneChunk(chunk, depth, shown)) return false;
     }
     return true;
 }
@@ -72,11 +73,11 @@ bool Walk::damagedHeader(Frame& frame, const ChunkHeader& chunk) {
     const std::size_t resume = childrenStart(chunk.offset + 1, frame.end);
     frame.pos = resume;
     salvaged(chunk.offset, resume, fault);
-    if (!emitter_.rawBytes(chunk.offset, resume, frame.depth)) return fail(chunk.offset, Fault::NoRawClasses);
+    if (!emitter_.rawBytes(chunk.offset, resume, frame.shown)) return fail(chunk.offset, Fault::NoRawClasses);
     return true;
 }
 
-bool Walk::oneChunk(const ChunkHeader& chunk, int depth) {
+bool Walk::oneChunk(const ChunkHeader& chunk, int depth, int shown) {
     const std::size_t payload = chunk.offset + kChunkHeaderSize;
     const std::size_t end = chunk.offset + chunk.size;
     textsUsed_ = 0;
@@ -84,7 +85,7 @@ bool Walk::oneChunk(const ChunkHeader& chunk, int depth) {
     // The compiler nests chunks only so deep; deeper ones are kept as
     // raw bytes, which it writes at any depth.
     if (static_cast<std::size_t>(depth) + 1 >= maxDepth_) {
-        if (!emitter_.rawChunk(chunk, nullptr, firstValues_, texts_.data(), payload, end, depth))
+        if (!emitter_.rawChunk(chunk, nullptr, firstValues_, texts_.data(), payload, end, shown))
             return fail(chunk.offset, Fault::NoRawClasses);
         return true;
     }
@@ -100,9 +101,9 @@ bool Walk::oneChunk(const ChunkHeader& chunk, int depth) {
         const Decoded result = decode(plan, payload, end, values_, after, noNulAt);
         if (result == Decoded::Ok && allReadBack(values_, payload, after)) {
             const bool hasChildren = after < end;
-            if (!emitter_.element(chunk, plan, values_, texts_.data(), hasChildren, depth))
+            if (!emitter_.element(chunk, plan, values_, texts_.data(), hasChildren, shown))
                 return fail(chunk.offset, Fault::NoRawClasses);
-            if (hasChildren) frames_.push_back({after, end, &plan, depth + 1});
+            if (hasChildren) frames_.push_back({after, end, &plan, depth + 1, shown + 1});
             return true;
         }
         if (!firstDef) {
@@ -114,13 +115,14 @@ bool Walk::oneChunk(const ChunkHeader& chunk, int depth) {
         }
     }
     if (firstResult == Decoded::NoNul && !salvage_) return fail(firstNoNulAt, Fault::NoNul);
-    return rawChunk(chunk, firstDef, firstResult, firstAfter, depth);
+    return rawChunk(chunk, firstDef, firstResult, firstAfter, depth, shown);
 }
 
 // Writes the chunk in raw form: its header, the values of the first
 // definition tried as far as they were found (each that reads back on its
 // own keeps its text), the bytes that nothing explains, then the children.
-bool Walk::rawChunk(const ChunkHeader& chunk, const ChunkDef* def, Decoded result, std::size_t after, int depth) {
+bool Walk::rawChunk(const ChunkHeader& chunk, const ChunkDef* def, Decoded result, std::size_t after, int depth,
+                    int shown) {
     const std::size_t end = chunk.offset + chunk.size;
     for (ParamValue& value : firstValues_)
         value.readsBack = value.formatted && readBack(&value, 1, value.offset, value.length);
@@ -128,9 +130,9 @@ bool Walk::rawChunk(const ChunkHeader& chunk, const ChunkDef* def, Decoded resul
     // other bytes, where the rest walks as chunks to the last byte.
     const std::size_t restEnd = result == Decoded::Ok && def ? after : childrenStart(after, end);
     if (result == Decoded::NoNul) salvaged(chunk.offset, restEnd, Fault::NoNul);
-    if (!emitter_.rawChunk(chunk, def, firstValues_, texts_.data(), after, restEnd, depth))
+    if (!emitter_.rawChunk(chunk, def, firstValues_, texts_.data(), after, restEnd, shown))
         return fail(chunk.offset, Fault::NoRawClasses);
-    if (restEnd < end) frames_.push_back({restEnd, end, nullptr, depth + 1});
+    if (restEnd < end) frames_.push_back({restEnd, end, nullptr, depth + 1, emitter_.nestsUnderRaw() ? shown + 1 : shown});
     return true;
 }
 

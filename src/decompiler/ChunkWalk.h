@@ -50,6 +50,10 @@ public:
                           const char* store, std::size_t restBegin, std::size_t restEnd, int depth) = 0;
     // Bytes between chunks that are no chunk.
     virtual bool rawBytes(std::size_t begin, std::size_t end, int depth) = 0;
+    // Whether the chunks inside a chunk written raw stand one level deeper
+    // than it (the tree), or at its level (the text, where a raw directive
+    // has no children). `depth` above counts levels so.
+    virtual bool nestsUnderRaw() const = 0;
 };
 
 // Walks the chunks of a file with an explicit stack (the file sets the
@@ -79,13 +83,15 @@ private:
         std::size_t pos;
         std::size_t end;
         const DefPlan* closing;  // the element that the end of this area closes
-        int depth;
+        int depth;               // chunks around the area
+        int shown;               // the depth the emitter is given
     };
     enum class Decoded { Ok, Unexplained, NoNul };
 
     bool damagedHeader(Frame& frame, const ChunkHeader& chunk);
-    bool oneChunk(const ChunkHeader& chunk, int depth);
-    bool rawChunk(const ChunkHeader& chunk, const ChunkDef* def, Decoded result, std::size_t after, int depth);
+    bool oneChunk(const ChunkHeader& chunk, int depth, int shown);
+    bool rawChunk(const ChunkHeader& chunk, const ChunkDef* def, Decoded result, std::size_t after, int depth,
+                  int shown);
     void keepText(ParamValue& value, const char* text, std::size_t length);
     Decoded decode(const DefPlan& plan, std::size_t pos, std::size_t end, std::vector<ParamValue>& values,
                    std::size_t& after, std::size_t& noNulAt);

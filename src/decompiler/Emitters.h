@@ -6,11 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "decompiler/ByteMatch.h"
 #include "decompiler/ChunkWalk.h"
 #include "decompiler/TextOut.h"
+#include "text/SourceCursor.h"
 
 namespace vst::decompiling {
 
@@ -23,7 +26,12 @@ protected:
     TextOut& out_;
 };
 
-// Elements for chunks that a definition explains, raw values for the rest.
+// Elements for chunks that a definition explains, raw values for the rest,
+// written in the formatter's layout: one element a line, two blanks a
+// level, a head wider than the layout's width broken one value a line and
+// aligned under the first, the blanks of composite values set as "{1, 2}".
+// A raw directive has no children: the chunks inside a raw chunk stand at
+// its level.
 class TextEmitter : public TextOutEmitter {
 public:
     TextEmitter(const std::uint8_t* data, const ReadingPlan& plan, TextOut& out)
@@ -35,18 +43,37 @@ public:
     bool rawChunk(const ChunkHeader& chunk, const ChunkDef* def, const std::vector<ParamValue>& values,
                   const char* store, std::size_t restBegin, std::size_t restEnd, int depth) override;
     bool rawBytes(std::size_t first, std::size_t last, int depth) override;
+    bool nestsUnderRaw() const override { return false; }
 
 private:
-    void begin(int depth);
-    void separate();
+    // The braces and commas of a value as its class reads them.
+    class Marks final : public ValueMarks {
+    public:
+        void mark(const char* at) override { offsets.push_back(static_cast<std::uint32_t>(at - text)); }
+        const char* text = nullptr;
+        std::vector<std::uint32_t> offsets;
+    };
+
+    void beginHead(std::string_view open, int depth);
+    void piece();
+    void endHead(std::string_view end);
+    void breakHead(std::size_t endLength);
+    std::string_view laidOut(const ParamValue& value, const char* store);
     void classPrefix(const ValueClass* cls);
     void integer(const ValueClass* cls, std::uint64_t value, int digits);
     void bytes(std::size_t pos, std::size_t end);
 
-    static constexpr int kValuesPerLine = 8;
     const ReadingPlan& plan_;
-    int depth_ = 0;   // of the raw directive being written
-    int onLine_ = 0;  // values on its current line
+    // The head being written: where its line begins, its depth and '<' and
+    // name, and where each value begins (at its blank).
+    std::size_t headStart_ = 0;
+    int depth_ = 0;
+    std::string_view open_;
+    std::vector<std::size_t> pieces_;
+    std::string broken_;  // the values of a head being broken
+    std::string value_;   // a composite value laid out
+    Marks marks_;
+    ByteMatch match_;
 };
 
 // One line per chunk and per run of bytes between chunks.
@@ -60,6 +87,7 @@ public:
     bool rawChunk(const ChunkHeader& chunk, const ChunkDef* def, const std::vector<ParamValue>& values,
                   const char* store, std::size_t restBegin, std::size_t restEnd, int depth) override;
     bool rawBytes(std::size_t begin, std::size_t end, int depth) override;
+    bool nestsUnderRaw() const override { return true; }
 
 private:
     void header(const ChunkHeader& chunk, int depth);

@@ -1,26 +1,27 @@
-// The Vestra text of a chunk file: elements, closing tags and raw values.
+// The Vestra text of a chunk file: elements, closing tags and raw values, in
+// the formatter's layout.
 #include "decompiler/Emitters.h"
 
 #include "chunks/LittleEndian.h"
 #include "classes/ValueClass.h"
+#include "text/LayoutRules.h"
 
 namespace vst::decompiling {
 
 bool TextEmitter::element(const ChunkHeader&, const DefPlan& plan, const std::vector<ParamValue>& values,
                           const char* store, bool hasChildren, int depth) {
-    indent(out_, depth);
-    out_.put(plan.open);
+    beginHead(plan.open, depth);
     bool previousEmpty = false;
     for (const ParamValue& value : values) {
         // An empty value lets the class skip the blank that follows it,
         // so the value behind it is given by position.
+        pieces_.push_back(out_.size());
         if (!previousEmpty && value.plan->writableName) out_.put(value.plan->intro);
         else out_.put(" =", 2);
-        out_.put(value.textIn(store));
+        out_.put(laidOut(value, store));
         previousEmpty = value.textLength == 0;
     }
-    if (hasChildren) out_.put(">\n", 2);
-    else out_.put("/>\n", 3);
+    endHead(hasChildren ? std::string_view(">", 1) : std::string_view("/>", 2));
     return true;
 }
 
@@ -32,14 +33,14 @@ void TextEmitter::endElement(const DefPlan& plan, int depth) {
 bool TextEmitter::rawChunk(const ChunkHeader& chunk, const ChunkDef*, const std::vector<ParamValue>& values,
                            const char* store, std::size_t restBegin, std::size_t restEnd, int depth) {
     if (!plan_.canWriteRaw()) return false;
-    begin(depth);
+    beginHead("<!raw", depth);
     if (plan_.u16()) {
         integer(plan_.u16(), chunk.id, 4);
     } else {
         bytes(chunk.offset, chunk.offset + 2);
     }
     if (plan_.u32()) {
-        separate();
+        piece();
         classPrefix(plan_.u32());
         out_.decimal(chunk.size);
     } else {
@@ -47,42 +48,90 @@ bool TextEmitter::rawChunk(const ChunkHeader& chunk, const ChunkDef*, const std:
     }
     for (const ParamValue& value : values) {
         if (value.readsBack && value.textLength != 0 && value.plan->standsInRaw) {
-            separate();
+            piece();
             classPrefix(value.plan->valueClass);
-            out_.put(value.textIn(store));
+            out_.put(laidOut(value, store));
         } else {
             bytes(value.offset, value.offset + value.length);
         }
     }
     bytes(restBegin, restEnd);
-    out_.put(">\n", 2);
+    endHead(">");
     return true;
 }
 
 bool TextEmitter::rawBytes(std::size_t first, std::size_t last, int depth) {
     if (!plan_.canWriteRaw()) return false;
-    begin(depth);
+    beginHead("<!raw", depth);
     bytes(first, last);
-    out_.put(">\n", 2);
+    endHead(">");
     return true;
 }
 
-void TextEmitter::begin(int depth) {
-    indent(out_, depth);
-    out_.put("<!raw", 5);
+// A head's line: its indentation, then '<' and the name.
+void TextEmitter::beginHead(std::string_view open, int depth) {
+    headStart_ = out_.size();
     depth_ = depth;
-    onLine_ = 0;
+    open_ = open;
+    pieces_.clear();
+    indent(out_, depth);
+    out_.put(open);
 }
 
-// A blank before each value; a long run of values goes on further lines.
-void TextEmitter::separate() {
-    if (++onLine_ > kValuesPerLine) {
+// The blank that begins a value of the head.
+void TextEmitter::piece() {
+    pieces_.push_back(out_.size());
+    out_.put(' ');
+}
+
+// Ends the head with `end` and its line; a head of several values that is
+// wider than the layout allows is broken.
+void TextEmitter::endHead(std::string_view end) {
+    out_.put(end);
+    if (pieces_.size() >= 2 && out_.size() - headStart_ > layout::kDefaultWidth) {
+        // Columns never exceed bytes: only a head whose bytes do not fit
+        // needs them counted.
+        std::uint32_t widest = 0;
+        layout::advance(0, widest, out_.written(headStart_, out_.size()));
+        if (widest > layout::kDefaultWidth) breakHead(end.size());
+    }
+    out_.put('\n');
+}
+
+// One value a line, each behind the indentation and under the first.
+void TextEmitter::breakHead(std::size_t endLength) {
+    const std::size_t from = pieces_[1];
+    broken_.assign(out_.written(from, out_.size()));
+    out_.cut(from);
+    const std::size_t align = layout::columnsOf(open_);
+    for (std::size_t k = 1; k < pieces_.size(); ++k) {
+        const std::size_t next = k + 1 < pieces_.size() ? pieces_[k + 1] - from : broken_.size() - endLength;
         out_.put('\n');
         indent(out_, depth_);
-        out_.put("     ", 5);
-        onLine_ = 1;
+        out_.spaces(align);
+        out_.put(broken_.data() + (pieces_[k] - from), next - (pieces_[k] - from));
     }
-    out_.put(' ');
+    out_.put(broken_.data() + broken_.size() - endLength, endLength);
+}
+
+// The value's text with the blanks of a composite value set as the layout
+// sets them. The braces and commas are those its class reads: a text
+// without any is as it stands, others are read again to find them.
+std::string_view TextEmitter::laidOut(const ParamValue& value, const char* store) {
+    const std::string_view text = value.textIn(store);
+    if (text.find_first_of("{},") == std::string_view::npos) return text;
+    SourceCursor cursor(store + value.text);
+    cursor.classes = &plan_.classes();
+    marks_.text = cursor.pos;
+    marks_.offsets.clear();
+    cursor.marks = &marks_;
+    match_.expect(data_ + value.offset, value.length);
+    if (!value.plan->valueClass->parse(cursor, match_) || !cursor.atEnd() || !match_.matchedAll() ||
+        marks_.offsets.empty())
+        return text;
+    value_.clear();
+    layout::appendMarkedValue(value_, text, 0, static_cast<std::uint32_t>(text.size()), marks_.offsets);
+    return value_;
 }
 
 void TextEmitter::classPrefix(const ValueClass* cls) {
@@ -92,7 +141,7 @@ void TextEmitter::classPrefix(const ValueClass* cls) {
 }
 
 void TextEmitter::integer(const ValueClass* cls, std::uint64_t value, int digits) {
-    separate();
+    piece();
     classPrefix(cls);
     out_.hex(value, digits);
 }
@@ -106,7 +155,7 @@ void TextEmitter::bytes(std::size_t pos, std::size_t end) {
             std::size_t p = pos;
             while (p < end && data_[p] >= 0x20 && data_[p] < 0x7F) ++p;
             if (p < end && data_[p] == 0 && p - pos >= 3) {
-                separate();
+                piece();
                 classPrefix(plan_.str());
                 const std::uint8_t* read = data_ + pos;
                 const char* text = nullptr;

@@ -10,10 +10,9 @@
 #include <string>
 #include <string_view>
 
-namespace vst::decompiling {
+#include "text/LayoutRules.h"
 
-// Indentation stops growing here, so that deep nesting costs linear text.
-constexpr int kMaxIndent = 32;
+namespace vst::decompiling {
 
 // Room enough for hexText.
 constexpr std::size_t kHexRoom = 2 + 16;
@@ -57,6 +56,11 @@ public:
     void put(std::string_view piece) { put(piece.data(), piece.size()); }
     void put(const char* piece) { put(piece, std::strlen(piece)); }
     void put(const std::string& piece) { put(piece.data(), piece.size()); }
+    // The length of the text so far, and a piece of it.
+    std::size_t size() const { return used_; }
+    std::string_view written(std::size_t begin, std::size_t end) const { return {text_.data() + begin, end - begin}; }
+    // Takes the text back to its first `length` characters.
+    void cut(std::size_t length) { used_ = std::min(used_, length); }
     void spaces(std::size_t count) {
         std::memset(room(count), ' ', count);
         used_ += count;
@@ -79,7 +83,10 @@ private:
     std::size_t used_;  // the text is text_[0, used_)
 };
 
-// Two blanks per level of nesting, up to kMaxIndent levels.
-inline void indent(TextOut& out, int depth) { out.spaces(2 * static_cast<std::size_t>(depth < kMaxIndent ? depth : kMaxIndent)); }
+// Two blanks per level of nesting, up to the layout's deepest indentation.
+inline void indent(TextOut& out, int depth) {
+    constexpr int kMax = static_cast<int>(layout::kMaxIndentDepth);
+    out.spaces(2 * static_cast<std::size_t>(depth < kMax ? depth : kMax));
+}
 
 }  // namespace vst::decompiling

@@ -16,7 +16,7 @@ namespace vst {
 
 struct FormatOptions {
     // Heads wider than this many columns break, one parameter a line.
-    std::uint32_t width = 100;
+    std::uint32_t width = layout::kDefaultWidth;
     // Only the elements that touch these lines are laid out; none: all.
     std::vector<LineRange> lines;
     // The indentation unit; empty: the text's own when it is consistent,

@@ -7,64 +7,24 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/LayoutRules.h"
 #include "vocabulary/ChunkDef.h"
 
 namespace vst {
 
 namespace {
 
-// Indentation stops growing at this depth, so that deep nesting costs
-// linear text (as the decompiler indents).
-constexpr std::uint32_t kMaxIndentDepth = 32;
+using layout::advance;
+using layout::columnsOf;
+using layout::isBlank;
+using layout::kMaxIndentDepth;
+using layout::trimmed;
+
 // A tab in the indentation counts this many columns.
 constexpr std::uint32_t kTabColumns = 8;
 const char kTwoBlanks[] = "  ";
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-// The columns of a text on one line: one per character (UTF-8
-// continuation bytes take none).
-std::uint32_t columnsOf(std::string_view s) {
-    std::size_t continuation = 0;
-    for (char c : s) continuation += (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-    return static_cast<std::uint32_t>(s.size() - continuation);
-}
-
-// The text from `column` on: the column after it, and in `widest` the
-// widest line it makes (a line end starts again at 0).
-std::uint32_t advance(std::uint32_t column, std::uint32_t& widest, std::string_view s) {
-    for (std::size_t lineEnd; (lineEnd = s.find('\n')) != std::string_view::npos;) {
-        widest = std::max(widest, column + columnsOf(s.substr(0, lineEnd)));
-        column = 0;
-        s.remove_prefix(lineEnd + 1);
-    }
-    column += columnsOf(s);
-    widest = std::max(widest, column);
-    return column;
-}
-
-// The CR LF line end when more lines of the text end with it than with LF
-// alone.
-const char* majorityLineEnd(std::string_view text) {
-    if (text.find('\r') == std::string_view::npos) return "\n";
-    std::size_t lf = 0, crlf = 0;
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))));
-         ++p) {
-        if (p > begin && p[-1] == '\r')
-            ++crlf;
-        else
-            ++lf;
-    }
-    return crlf > lf ? "\r\n" : "\n";
-}
+const char* majorityLineEnd(std::string_view text) { return layout::crLfIsMajority(text) ? "\r\n" : "\n"; }
 
 }  // namespace
 
@@ -307,16 +267,7 @@ void LayoutWriter::parameter(TextSpan name, TextSpan equals, TextSpan value, con
     } else if (!equals.empty()) {
         pieces_ += '=';
     }
-    std::uint32_t at = value.begin;
-    for (std::uint32_t mark : marks_) {
-        if (mark < at || mark >= value.end) continue;
-        pieces_ += trimmed(slice(at, mark));
-        const char c = text_[mark];
-        pieces_ += c;
-        if (c == ',') pieces_ += ' ';
-        at = mark + 1;
-    }
-    pieces_ += at == value.begin ? slice(value.begin, value.end) : trimmed(slice(at, value.end));
+    layout::appendMarkedValue(pieces_, text_, value.begin, value.end, marks_);
     marks_.clear();
     pieceEnds_.push_back(static_cast<std::uint32_t>(pieces_.size()));
     contentEnd_ = std::max(contentEnd_, value.end);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "compiler/ParseListener.h"
+#include "text/LayoutRules.h"
 
 namespace vst {
 
@@ -23,7 +24,7 @@ struct LineRange {
 
 struct LayoutOptions {
     // Heads wider than this many columns break, one parameter a line.
-    std::uint32_t width = 100;
+    std::uint32_t width = layout::kDefaultWidth;
     // Only the elements touching these lines are laid out; none: all.
     std::vector<LineRange> lines;
     // The indentation unit; empty: the text's own when it is consistent,

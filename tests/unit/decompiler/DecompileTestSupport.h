@@ -1,5 +1,6 @@
 // Test helpers for the decompiler: compile texts in a fresh context, keep
-// modules in a scratch directory, decompile and compile the result again.
+// modules in a scratch directory, decompile, compile the result again and
+// format it.
 #pragma once
 
 #include <cctype>
@@ -15,6 +16,9 @@
 #include "TempDirectory.h"
 #include "compiler/CompilerContext.h"
 #include "decompiler/Decompiler.h"
+#include "format/Formatter.h"
+#include "format/UnifiedDiff.h"
+#include "text/LayoutRules.h"
 
 namespace vst::test {
 
@@ -86,7 +90,6 @@ inline std::string treeOf(const Bytes& bytes, const std::vector<std::string>& mo
     return text;
 }
 
-// Decompiles the bytes and compiles the text again: the same bytes come back.
 // Bytes written as blank-separated hexadecimal pairs, e.g. "01 31 0c".
 inline Bytes hexBytes(const std::string& text) {
     Bytes bytes;
@@ -102,6 +105,21 @@ inline Bytes hexBytes(const std::string& text) {
     return bytes;
 }
 
+// The decompiler writes the formatter's layout itself: formatting its text
+// (as `vst_c f` does, the unit found in the text) changes nothing. A text
+// whose values hold more CR LF line ends than it has lines is left out:
+// the formatter gives it CR LF throughout, and the command line has it
+// formatted.
+inline void expectFormatted(const std::string& text) {
+    if (layout::crLfIsMajority(text)) return;
+    const FormatResult formatted = formatText(text, FormatOptions{});
+    ASSERT_EQ(formatted.status, FormatResult::Status::Formatted) << formatted.defect << "\n" << text;
+    EXPECT_FALSE(formatted.changed) << "formatting the decompiled text changed it:\n"
+                                    << unifiedDiff(text, formatted.text, "decompiled", "formatted");
+}
+
+// Decompiles the bytes, compiles the text again (the same bytes come back)
+// and formats it (it stays as it is).
 inline void expectRoundTrip(const Bytes& bytes, const std::vector<std::string>& modules = {},
                             bool salvage = false) {
     const Decompiled decompiled = decompileBytes(bytes, modules, salvage);
@@ -109,6 +127,7 @@ inline void expectRoundTrip(const Bytes& bytes, const std::vector<std::string>& 
     const Compiled again = compileText(decompiled.text);
     ASSERT_TRUE(again.ok) << decompiled.text;
     EXPECT_EQ(again.bytes, bytes) << decompiled.text;
+    expectFormatted(decompiled.text);
 }
 
 }  // namespace vst::test

@@ -2,6 +2,7 @@
 // definition, the values that only raw values can carry, and damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,7 @@ const char kSceneVocabulary[] = R"(
 <CHUNK_SYNTAX Id=0x0103 Name=REAL><CPARAM Class=double Name=D/><CPARAM Class=float Name=F/></CHUNK_SYNTAX>
 <CHUNK_SYNTAX Id=0x0104 Name=TAG><CPARAM Class=raw Name=Value/></CHUNK_SYNTAX>
 <CHUNK_SYNTAX Id=0x0105 Name=PICK><CPARAM Class=Prefixed Name=P/><CPARAM Class=byte Name=B/></CHUNK_SYNTAX>
+<CHUNK_SYNTAX Id=0x0106 Name=NOTE><CPARAM Class=str Name=A/><CPARAM Class=str Name=B/></CHUNK_SYNTAX>
 )";
 
 class DecompilerTest : public ::testing::Test {
@@ -80,7 +82,7 @@ TEST_F(DecompilerTest, ElementsOfEveryClassWithTheModulesThatDefineThem) {
     EXPECT_EQ(decompiled.text,
               load(scene) +
                   "<SCENE Name=\"Night, late\">\n"
-                  "  <LIGHT Kind=Spot Colour=4292919424 Place={{0.1,-2,1e999},\"a,b\"}/>\n"
+                  "  <LIGHT Kind=Spot Colour=4292919424 Place={{0.1, -2, 1e999}, \"a,b\"}/>\n"
                   "  <BLOB Data=0aff N=-3/>\n"
                   "  <REAL D=0.3333333333333333 F=1e999/>\n"
                   "</SCENE>\n");
@@ -103,20 +105,67 @@ TEST_F(DecompilerTest, WhatNoDefinitionExplainsIsWrittenAsRawValues) {
          "<!raw <ushort>0x0103 <uint>18 <uint>0x00000000 <uint>0x7ff80000 <float>1.5>\n"},
         {"a NaN inside a structure's array",
          "<!raw <ushort>0x0101 <uint>29 <int>0 <uint>1 <float>1 <uint>0x7fc00000 <float>2 <str>ab>",
-         "<!raw <ushort>0x0101 <uint>29 <Kind>Point <Rgba>1 <uint>0x3f800000 <uint>0x7fc00000 <uint>0x40000000 "
-         "<ushort>0x6261\n      <byte>0x00>\n"},
+         "<!raw <ushort>0x0101\n      <uint>29\n      <Kind>Point\n      <Rgba>1\n      <uint>0x3f800000\n"
+         "      <uint>0x7fc00000\n      <uint>0x40000000\n      <ushort>0x6261\n      <byte>0x00>\n"},
         {"a value without an enumerator", "<!raw <ushort>0x0105 <uint>11 <int>7 <byte>9>",
          "<!raw <ushort>0x0105 <uint>11 <uint>0x00000007 <byte>9>\n"},
         {"an enumerator that reads as another", "<PICK P=A B=1/><!raw <ushort>0x0105 <uint>11 <int>2 <byte>1>",
          "<PICK P=A B=1/>\n<!raw <ushort>0x0105 <uint>11 <uint>0x00000002 <byte>1>\n"},
         {"an unknown id around chunks that decode",
          "<!raw <ushort>0x7777 <uint>20><SCENE Name=x/><!raw <ushort>0x7778 <uint>6>",
-         "<!raw <ushort>0x7777 <uint>20>\n  <SCENE Name=x/>\n  <!raw <ushort>0x7778 <uint>6>\n"},
+         "<!raw <ushort>0x7777 <uint>20>\n<SCENE Name=x/>\n<!raw <ushort>0x7778 <uint>6>\n"},
         {"an unknown id around other bytes", "<!raw <ushort>0x7777 <uint>13 <str>ab <int>-1>",
          "<!raw <ushort>0x7777 <uint>13 <uint>0xff006261 <ushort>0xffff <byte>0xff>\n"},
         {"bytes behind the last chunk", "<SCENE Name=x><!raw <byte>1 <short>-2></SCENE><!raw <str>end>",
          "<SCENE Name=x>\n  <!raw <ushort>0xfe01 <byte>0xff>\n</SCENE>\n<!raw <str>end>\n"},
         {"an empty value before another", "<BLOB Data= =5/>", "<BLOB Data= =5/>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes bytes = compileScene(c.source);
+        const test::Decompiled decompiled = decompileBytes(bytes, {scene});
+        ASSERT_TRUE(decompiled.ok) << decompiled.failure.message;
+        EXPECT_EQ(decompiled.text, load(scene) + c.text);
+        expectRoundTrip(bytes, {scene});
+    }
+}
+
+// The text comes in the formatter's layout, so that formatting it changes
+// nothing (expectRoundTrip checks that too): a head wider than 100 columns
+// breaks one value a line, aligned under the first, where columns are
+// characters and a value's line end starts a new line; indentation stops
+// growing at 32 levels; composite values have one blank behind each comma.
+TEST_F(DecompilerTest, TheTextIsLaidOutAsTheFormatterLaysItOut) {
+    const std::string x60(60, 'x'), y40(40, 'y');
+    std::string e45;
+    for (int i = 0; i < 45; ++i) e45 += "\xc3\xa9";
+    std::string deepSource, deepText, deepClose;
+    for (int level = 0; level < 40; ++level) {
+        deepSource += "<SCENE Name=x>";
+        deepText += std::string(2 * std::min(level, 32), ' ') + "<SCENE Name=x>\n";
+        deepClose = std::string(2 * std::min(level, 32), ' ') + "</SCENE>\n" + deepClose;
+    }
+    deepSource += "<NOTE A=" + x60 + " B=" + y40 + "/>" + std::string(40 * 8, ' ');
+    for (int level = 0; level < 40; ++level) deepSource.replace(deepSource.size() - 8 * (level + 1), 8, "</SCENE>");
+    const std::string indent32(64, ' ');
+    deepText += indent32 + "<NOTE A=" + x60 + "\n" + indent32 + "      B=" + y40 + "/>\n" + deepClose;
+    struct Case {
+        const char* name;
+        std::string source;
+        std::string text;  // behind the !loadsyntax line
+    };
+    const Case cases[] = {
+        {"a wide head, aligned under its first value", "<NOTE A=" + x60 + " B=" + y40 + "/>",
+         "<NOTE A=" + x60 + "\n      B=" + y40 + "/>\n"},
+        {"wider in bytes than in columns", "<NOTE A=" + e45 + " B=" + y40 + "/>",
+         "<NOTE A=" + e45 + " B=" + y40 + "/>\n"},
+        {"a line end inside a value", "<NOTE A=\"" + x60 + "\n" + x60 + "\" B=b/>",
+         "<NOTE A=\"" + x60 + "\n" + x60 + "\" B=b/>\n"},
+        {"one value never breaks", "<SCENE Name=" + x60 + x60 + "/>", "<SCENE Name=" + x60 + x60 + "/>\n"},
+        {"a wide head deeper than indentation grows", deepSource, deepText},
+        {"a composite value among raw values",
+         "<!raw <ushort>0x0101 <uint>29 <int>7 <uint>1 <float>1 <float>2 <float>3 <str>ab>",
+         "<!raw <ushort>0x0101 <uint>29 <uint>0x00000007 <Rgba>1 <Place>{{1, 2, 3}, ab}>\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -302,7 +351,7 @@ TEST_F(DecompilerTest, ValuesBeyondTheMeasuresBoundsAreRawValues) {
                                                          std::to_string(kChain - 1) + " Name=V/></CHUNK_SYNTAX>\n");
 
     std::string few = "{";
-    for (int i = 0; i < 1000; ++i) few += i ? ",{}" : "{}";
+    for (int i = 0; i < 1000; ++i) few += i ? ", {}" : "{}";
     few += "}";
     const std::string shallow = std::string(501, '{') + "5" + std::string(501, '}');
     struct Case {
@@ -314,7 +363,8 @@ TEST_F(DecompilerTest, ValuesBeyondTheMeasuresBoundsAreRawValues) {
     const Case cases[] = {
         {"a class that contains itself", bounds, "<!raw <ushort>0x0201 <uint>7 <byte>5>",
          "<!raw <ushort>0x0201 <uint>7 <byte>0x05>\n"},
-        {"values of no bytes within the bounds", bounds, "<FEW F=" + few + " B=5/>", "<FEW F=" + few + " B=5/>\n"},
+        {"values of no bytes within the bounds", bounds, "<FEW F=" + few + " B=5/>",
+         "<FEW F=" + few + "\n     B=5/>\n"},
         {"values of no bytes beyond the bounds", bounds, "<!raw <ushort>0x0203 <uint>7 <byte>5>",
          "<!raw <ushort>0x0203 <uint>7 <byte>0x05>\n"},
         {"nesting within the bound", bounds, "<SHALLOW V=" + shallow + "/>", "<SHALLOW V=" + shallow + "/>\n"},

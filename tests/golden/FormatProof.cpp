@@ -4,7 +4,10 @@
 // corpora. For each: formatting twice changes nothing the second time, the
 // formatted text compiles to the same bytes, every comment stands in it
 // byte for byte and in the same order, and the text that `vst_c d` makes
-// of the compiled bytes is one that formatting leaves as it is.
+// of the compiled bytes is one that formatting leaves as it is. The
+// decompiler writes that layout itself, so the last holds as well for
+// every text that the golden cases of `d` write and for the decompile fuzz
+// corpus, each file read as its first byte says.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +31,16 @@ vst::FormatOptions optionsFor(const fs::path& source, std::vector<std::string> s
     searchDirs.push_back(std::string(VST_BUILD_DIR) + "/vocab");
     options.compile.searchDirs = std::move(searchDirs);
     return options;
+}
+
+// Formatting the text that `vst_c d` wrote to `text` (its modules found
+// beside it and through `searchDirs`) changes nothing.
+void expectFormattedAlready(const fs::path& text, const std::vector<std::string>& searchDirs) {
+    const std::string decompiled = readText(text);
+    const vst::FormatResult back = vst::formatText(decompiled, optionsFor(text, searchDirs));
+    ASSERT_EQ(back.status, vst::FormatResult::Status::Formatted) << back.defect << decompiled;
+    EXPECT_FALSE(back.changed) << "formatting the decompiled text changed it:\n"
+                               << vst::unifiedDiff(decompiled, back.text, "decompiled", "formatted");
 }
 
 // The four properties for the text of `source`, compiled in `dir` (where
@@ -55,14 +68,10 @@ void proveFormatting(const fs::path& dir, const fs::path& source, const std::vec
     for (const std::string& d : searchDirs) dirs.insert(dirs.end(), {"-I", d});
     std::ofstream(dir / "proof.cvsb", std::ios::binary) << compiled;
     ASSERT_EQ(decompileOutput(dir, dirs, source, "proof.cvsb", "proof_back.vst"), 0);
-    const std::string decompiled = readText(dir / "proof_back.vst");
     // It names the modules as found through -I and beside the source.
     std::vector<std::string> backDirs = searchDirs;
     backDirs.push_back(source.parent_path().string());
-    const vst::FormatResult back = vst::formatText(decompiled, optionsFor(dir / "proof_back.vst", backDirs));
-    ASSERT_EQ(back.status, vst::FormatResult::Status::Formatted) << back.defect << decompiled;
-    EXPECT_FALSE(back.changed) << "formatting the decompiled text changed it:\n"
-                               << vst::unifiedDiff(decompiled, back.text, "decompiled", "formatted");
+    expectFormattedAlready(dir / "proof_back.vst", backDirs);
 }
 
 // The bytes a text compiles to in `dir`, or none.
@@ -92,6 +101,36 @@ TEST_P(GoldenCaseFormatting, IdempotentSameBytesSameCommentsDecompiledStays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenCaseFormatting, ::testing::ValuesIn(findCases()),
+                         [](const ::testing::TestParamInfo<Entry>& info) { return info.param.name; });
+
+// Each golden case that decompiles to text successfully, run in a scratch
+// directory of its own (standard output as a file beside the others).
+class GoldenDecompileCase : public ::testing::TestWithParam<Entry> {};
+
+TEST_P(GoldenDecompileCase, DecompiledTextStays) {
+    Case c = readCase(readText(fs::path(VST_GOLDEN_CASES_DIR) / GetParam().path));
+    // The options before the mode, those with a value as two words.
+    std::size_t mode = 0;
+    while (mode < c.args.size() && c.args[mode][0] == '-' && c.args[mode] != "-") {
+        const std::string& option = c.args[mode];
+        mode += option == "-I" || option == "--syntax" || option == "--depfile" || option == "-j" ? 2 : 1;
+    }
+    const bool decompiles = mode + 3 == c.args.size() && (c.args[mode] == "d" || c.args[mode] == "decompile");
+    if (!decompiles || c.exitCode != "0" || c.readsInput ||
+        std::find(c.args.begin(), c.args.end(), "--tree") != c.args.end())
+        GTEST_SKIP() << "not a successful decompilation to text";
+    std::string& destination = c.args[mode + 2];
+    if (destination == "-") destination = "proof_stdout.vst";
+    ScratchDir dir;
+    ASSERT_TRUE(compileCase(c, dir.path()));
+    std::vector<std::string> searchDirs;
+    for (std::size_t i = 0; i + 1 < mode; ++i)
+        if (c.args[i] == "-I") searchDirs.push_back(c.args[i + 1]);
+    const WorkingDirectory here(dir.path());
+    expectFormattedAlready(dir.path() / destination, searchDirs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GoldenDecompileCase, ::testing::ValuesIn(findCases()),
                          [](const ::testing::TestParamInfo<Entry>& info) { return info.param.name; });
 
 // A directory with the vocabularies that the examples, the README and the
@@ -183,6 +222,39 @@ TEST_P(ProjectTextFormatting, IdempotentSameBytesSameCommentsDecompiledStays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ProjectTextFormatting, ::testing::ValuesIn(projectTexts()),
+                         [](const ::testing::TestParamInfo<Text>& info) { return info.param.name; });
+
+std::vector<Text> decompileCorpus() {
+    std::vector<Text> files;
+    for (const auto& item : fs::directory_iterator(fs::path(VST_PROJECT_DIR) / "tests/fuzz/corpus/decompile"))
+        if (item.is_regular_file()) files.push_back({testName(item.path().filename().string()), item.path(), {}});
+    std::sort(files.begin(), files.end(), [](const Text& a, const Text& b) { return a.name < b.name; });
+    return files;
+}
+
+// A file of the decompile fuzz corpus, read as the fuzz target reads it:
+// the first byte picks the modules (1: the bundled vocabulary, 2: the
+// example's), salvage (4) and the tree (8, which is no text: skipped).
+class DecompileCorpusFormatting : public ::testing::TestWithParam<Text> {};
+
+TEST_P(DecompileCorpusFormatting, DecompiledTextStays) {
+    const std::string input = readText(GetParam().path);
+    if (input.empty()) GTEST_SKIP() << "no mode byte";
+    const auto mode = static_cast<unsigned char>(input[0]);
+    if (mode & 8) GTEST_SKIP() << "the tree";
+    const fs::path& dir = vocabularyDir();
+    std::ofstream(dir / "corpus.cvsb", std::ios::binary) << input.substr(1);
+    std::vector<std::string> args;
+    if (mode & 1) args.insert(args.end(), {"--syntax", "vocab/module.cvsb"});
+    if (mode & 2) args.insert(args.end(), {"--syntax", "scene_syntax.cvsb"});
+    if (mode & 4) args.push_back("--salvage");
+    args.insert(args.end(), {"d", "corpus.cvsb", "corpus_back.vst"});
+    if (run(dir, args) != 0) GTEST_SKIP() << "refused (damaged bytes without salvage)";
+    const WorkingDirectory here(dir);
+    expectFormattedAlready(dir / "corpus_back.vst", {});
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, DecompileCorpusFormatting, ::testing::ValuesIn(decompileCorpus()),
                          [](const ::testing::TestParamInfo<Text>& info) { return info.param.name; });
 
 }  // namespace

@@ -47,7 +47,7 @@ public:
 
 private:
     // The braces and commas of a value as its class reads them.
-    class Marks final : public ValueMarks {
+    class MarkList final : public ValueMarks {
     public:
         void mark(const char* at) override { offsets.push_back(static_cast<std::uint32_t>(at - text)); }
         const char* text = nullptr;
@@ -57,8 +57,12 @@ private:
     void beginHead(std::string_view open, int depth);
     void piece();
     void endHead(std::string_view end);
-    void breakHead(std::size_t endLength);
-    std::string_view laidOut(const ParamValue& value, const char* store);
+    void breakHead();
+    void putValue(const ParamValue& value, const char* store) {
+        if (value.plan->marks == Marks::None) out_.put(value.textIn(store));
+        else putComposite(value, store);
+    }
+    void putComposite(const ParamValue& value, const char* store);
     void classPrefix(const ValueClass* cls);
     void integer(const ValueClass* cls, std::uint64_t value, int digits);
     void bytes(std::size_t pos, std::size_t end);
@@ -70,9 +74,8 @@ private:
     int depth_ = 0;
     std::string_view open_;
     std::vector<std::size_t> pieces_;
-    std::string broken_;  // the values of a head being broken
     std::string value_;   // a composite value laid out
-    Marks marks_;
+    MarkList markList_;
     ByteMatch match_;
 };
 

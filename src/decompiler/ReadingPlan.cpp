@@ -17,6 +17,9 @@ namespace vst::decompiling {
 
 namespace {
 
+// Structures and arrays nested deeper than this are read back by parsing.
+constexpr int kMaxNesting = 64;
+
 // The parser finds the definition under its name and opens a chunk for it:
 // the name is read whole and is no directive or closing tag (and no newer
 // definition of that name shadows it, which the caller tells).
@@ -107,6 +110,7 @@ DefPlan ReadingPlan::plan(const ChunkDef& def) {
             p.raw = p.shape->kind == ValueShape::Kind::Raw;
             p.standsInRaw = canStandInRaw(param->valueClass);
             p.readBack = readBackInfo(param->valueClass, 0).kind;
+            p.marks = marksOf(param->valueClass, 0);
         }
         plan.params.push_back(p);
     }
@@ -119,7 +123,6 @@ DefPlan ReadingPlan::plan(const ChunkDef& def) {
 // '}' that follows), nested only a few levels. Found once per class; a class
 // met again while it is being looked at contains itself.
 ReadingPlan::ReadBackInfo ReadingPlan::readBackInfo(const ValueClass* valueClass, int depth) {
-    constexpr int kMaxNesting = 64;
     const ValueClass* cls = unaliased(valueClass);
     if (!cls || depth > kMaxNesting) return {};
     const auto [found, met] = readBacks_.emplace(cls, ReadBackInfo{});
@@ -142,6 +145,41 @@ ReadingPlan::ReadBackInfo ReadingPlan::readBackInfo(const ValueClass* valueClass
         }
     }
     readBacks_[cls] = result;
+    return result;
+}
+
+// A structure or array whose members are integers and reals that always
+// read back (their texts end at the delimiter behind them, so they hold
+// none), or such structures and arrays again: every brace and comma of its
+// text is its own. Found once per class; a class met again while it is
+// being looked at contains itself.
+Marks ReadingPlan::marksOf(const ValueClass* valueClass, int depth) {
+    const ValueClass* cls = unaliased(valueClass);
+    if (!cls || depth > kMaxNesting) return Marks::Parse;
+    const auto [found, met] = marks_.emplace(cls, Marks::Parse);
+    if (!met) return found->second;
+    const ValueLayout layout = cls->layout();
+    Marks result = Marks::None;
+    if (layout.kind == ValueLayout::Kind::Structure || layout.kind == ValueLayout::Kind::Array) {
+        std::vector<const ValueClass*> inner;
+        for (const ChunkParam* m = layout.firstMember; m; m = m->next.get()) inner.push_back(m->valueClass);
+        if (layout.kind == ValueLayout::Kind::Array && layout.count > 0) inner.push_back(layout.element);
+        result = Marks::Own;
+        for (const ValueClass* member : inner) {
+            const ValueClass* plain = unaliased(member);
+            if (!plain) {
+                result = Marks::Parse;
+                break;
+            }
+            const ValueLayout memberLayout = plain->layout();
+            if (memberLayout.kind == ValueLayout::Kind::Fixed && memberLayout.readBack != ReadBack::Parse) continue;
+            if (marksOf(plain, depth + 1) != Marks::Own) {
+                result = Marks::Parse;
+                break;
+            }
+        }
+    }
+    marks_[cls] = result;
     return result;
 }
 

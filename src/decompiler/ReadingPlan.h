@@ -27,6 +27,13 @@ namespace decompiling {
 // parses: a real's other texts hold no 'n').
 using ReadBack = ValueLayout::ReadBack;
 
+// Where the braces and commas of a parameter's values are, whose blanks
+// the layout sets ("{1, 2}"): there are none (not a structure or array);
+// every brace and comma of the text is the value's own, and it holds no
+// blank (a structure or array of integers and reals only, whose texts hold
+// no delimiter); or the text is read again with its class to find them.
+enum class Marks : std::uint8_t { None, Own, Parse };
+
 // A name that the chunk parser reads whole where an element or a parameter
 // name stands.
 bool isWritableName(const std::string& name);
@@ -41,6 +48,7 @@ struct ParamPlan {
     bool writableName = false;  // the name can stand before the '=' of its value
     bool standsInRaw = false;   // a raw value can name the class
     ReadBack readBack = ReadBack::Parse;
+    Marks marks = Marks::None;
     std::string intro;          // " name=", when the name can be written
 };
 
@@ -98,6 +106,7 @@ private:
     void findRawClasses(const ChunkDictionary& dictionary);
     DefPlan plan(const ChunkDef& def);
     ReadBackInfo readBackInfo(const ValueClass* valueClass, int depth);
+    Marks marksOf(const ValueClass* valueClass, int depth);
     std::size_t slotOf(std::uint16_t id) const;
     void index();
     const ValueClass* integerClass(int width) const;
@@ -105,6 +114,7 @@ private:
     const ClassRegistry& registry_;
     ValueShapes shapes_;
     std::unordered_map<const ValueClass*, ReadBackInfo> readBacks_;
+    std::unordered_map<const ValueClass*, Marks> marks_;
     std::vector<DefPlan> plans_;  // grouped by id
     std::vector<Slot> slots_;
     int shift_ = 28;

@@ -2,6 +2,9 @@
 // the formatter's layout.
 #include "decompiler/Emitters.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "chunks/LittleEndian.h"
 #include "classes/ValueClass.h"
 #include "text/LayoutRules.h"
@@ -18,7 +21,7 @@ bool TextEmitter::element(const ChunkHeader&, const DefPlan& plan, const std::ve
         pieces_.push_back(out_.size());
         if (!previousEmpty && value.plan->writableName) out_.put(value.plan->intro);
         else out_.put(" =", 2);
-        out_.put(laidOut(value, store));
+        putValue(value, store);
         previousEmpty = value.textLength == 0;
     }
     endHead(hasChildren ? std::string_view(">", 1) : std::string_view("/>", 2));
@@ -50,7 +53,7 @@ bool TextEmitter::rawChunk(const ChunkHeader& chunk, const ChunkDef*, const std:
         if (value.readsBack && value.textLength != 0 && value.plan->standsInRaw) {
             piece();
             classPrefix(value.plan->valueClass);
-            out_.put(laidOut(value, store));
+            putValue(value, store);
         } else {
             bytes(value.offset, value.offset + value.length);
         }
@@ -88,50 +91,66 @@ void TextEmitter::piece() {
 // wider than the layout allows is broken.
 void TextEmitter::endHead(std::string_view end) {
     out_.put(end);
-    if (pieces_.size() >= 2 && out_.size() - headStart_ > layout::kDefaultWidth) {
-        // Columns never exceed bytes: only a head whose bytes do not fit
-        // needs them counted.
-        std::uint32_t widest = 0;
-        layout::advance(0, widest, out_.written(headStart_, out_.size()));
-        if (widest > layout::kDefaultWidth) breakHead(end.size());
-    }
+    // Columns never exceed bytes: only a head whose bytes do not fit needs
+    // them counted.
+    if (pieces_.size() >= 2 && out_.size() - headStart_ > layout::kDefaultWidth &&
+        layout::widestLine(out_.written(headStart_, out_.size())) > layout::kDefaultWidth)
+        breakHead();
     out_.put('\n');
 }
 
-// One value a line, each behind the indentation and under the first.
-void TextEmitter::breakHead(std::size_t endLength) {
-    const std::size_t from = pieces_[1];
-    broken_.assign(out_.written(from, out_.size()));
-    out_.cut(from);
-    const std::size_t align = layout::columnsOf(open_);
-    for (std::size_t k = 1; k < pieces_.size(); ++k) {
-        const std::size_t next = k + 1 < pieces_.size() ? pieces_[k + 1] - from : broken_.size() - endLength;
-        out_.put('\n');
-        indent(out_, depth_);
-        out_.spaces(align);
-        out_.put(broken_.data() + (pieces_[k] - from), next - (pieces_[k] - from));
+// One value a line, each behind a line end, the indentation and as many
+// blanks as the '<' and the name take, so that it stands under the first.
+// The values move back to make room, from the last one on.
+void TextEmitter::breakHead() {
+    const std::size_t indentation = 2 * static_cast<std::size_t>(std::min(depth_, static_cast<int>(layout::kMaxIndentDepth)));
+    const std::size_t lead = 1 + indentation + layout::columnsOf(open_);
+    std::size_t from = out_.size();
+    char* text = out_.grow(lead * (pieces_.size() - 1));
+    std::size_t to = out_.size();
+    for (std::size_t k = pieces_.size() - 1; k > 0; --k) {
+        const std::size_t length = from - pieces_[k];
+        to -= length;
+        std::memmove(text + to, text + pieces_[k], length);
+        to -= lead;
+        text[to] = '\n';
+        std::memset(text + to + 1, ' ', lead - 1);
+        from = pieces_[k];
     }
-    out_.put(broken_.data() + broken_.size() - endLength, endLength);
 }
 
-// The value's text with the blanks of a composite value set as the layout
-// sets them. The braces and commas are those its class reads: a text
-// without any is as it stands, others are read again to find them.
-std::string_view TextEmitter::laidOut(const ParamValue& value, const char* store) {
+// A structure's or an array's text, with the blanks set as the layout sets
+// them around the braces and commas that its class reads.
+void TextEmitter::putComposite(const ParamValue& value, const char* store) {
     const std::string_view text = value.textIn(store);
-    if (text.find_first_of("{},") == std::string_view::npos) return text;
-    SourceCursor cursor(store + value.text);
-    cursor.classes = &plan_.classes();
-    marks_.text = cursor.pos;
-    marks_.offsets.clear();
-    cursor.marks = &marks_;
-    match_.expect(data_ + value.offset, value.length);
-    if (!value.plan->valueClass->parse(cursor, match_) || !cursor.atEnd() || !match_.matchedAll() ||
-        marks_.offsets.empty())
-        return text;
-    value_.clear();
-    layout::appendMarkedValue(value_, text, 0, static_cast<std::uint32_t>(text.size()), marks_.offsets);
-    return value_;
+    switch (value.plan->marks) {
+        case Marks::None:
+            break;
+        case Marks::Own: {
+            // No blank to drop: one goes behind each comma.
+            std::size_t at = 0;
+            for (std::size_t comma; (comma = text.find(',', at)) != std::string_view::npos; at = comma + 1) {
+                out_.put(text.data() + at, comma + 1 - at);
+                out_.put(' ');
+            }
+            out_.put(text.data() + at, text.size() - at);
+            return;
+        }
+        case Marks::Parse: {
+            SourceCursor cursor(store + value.text);
+            cursor.classes = &plan_.classes();
+            markList_.text = cursor.pos;
+            markList_.offsets.clear();
+            cursor.marks = &markList_;
+            match_.expect(data_ + value.offset, value.length);
+            if (!value.plan->valueClass->parse(cursor, match_) || !cursor.atEnd() || !match_.matchedAll()) break;
+            value_.clear();
+            layout::appendMarkedValue(value_, text, 0, static_cast<std::uint32_t>(text.size()), markList_.offsets);
+            out_.put(value_);
+            return;
+        }
+    }
+    out_.put(text);
 }
 
 void TextEmitter::classPrefix(const ValueClass* cls) {

@@ -59,8 +59,13 @@ public:
     // The length of the text so far, and a piece of it.
     std::size_t size() const { return used_; }
     std::string_view written(std::size_t begin, std::size_t end) const { return {text_.data() + begin, end - begin}; }
-    // Takes the text back to its first `length` characters.
-    void cut(std::size_t length) { used_ = std::min(used_, length); }
+    // Lengthens the text by `count` characters, to be written through the
+    // pointer to its beginning that is returned.
+    char* grow(std::size_t count) {
+        room(count);
+        used_ += count;
+        return &text_[0];
+    }
     void spaces(std::size_t count) {
         std::memset(room(count), ' ', count);
         used_ += count;

@@ -29,6 +29,28 @@ std::uint32_t advance(std::uint32_t column, std::uint32_t& widest, std::string_v
     return column;
 }
 
+std::uint32_t widestLine(std::string_view s) {
+    // Eight bytes at a time: without a line end or a byte of a UTF-8
+    // sequence, every byte is a column.
+    std::size_t at = 0;
+    for (; at + 8 <= s.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + at, 8);
+        const std::uint64_t lineEnds = word ^ 0x0A0A0A0A0A0A0A0Aull;
+        const bool hasLineEnd = ((lineEnds - 0x0101010101010101ull) & ~lineEnds & 0x8080808080808080ull) != 0;
+        if (hasLineEnd || (word & 0x8080808080808080ull) != 0) break;
+    }
+    for (; at < s.size(); ++at) {
+        const unsigned char c = static_cast<unsigned char>(s[at]);
+        if (c == '\n' || c >= 0x80) {
+            std::uint32_t widest = 0;
+            advance(0, widest, s);
+            return widest;
+        }
+    }
+    return static_cast<std::uint32_t>(s.size());
+}
+
 bool crLfIsMajority(std::string_view text) {
     if (text.find('\r') == std::string_view::npos) return false;
     std::size_t lf = 0, crlf = 0;

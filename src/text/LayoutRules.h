@@ -32,6 +32,9 @@ std::uint32_t columnsOf(std::string_view s);
 // widest line it makes (a line end starts again at 0).
 std::uint32_t advance(std::uint32_t column, std::uint32_t& widest, std::string_view s);
 
+// The columns of the widest line of a text: advance(0, widest, s).
+std::uint32_t widestLine(std::string_view s);
+
 // More lines of the text end with CR LF than with LF alone: its line ends
 // are to be CR LF.
 bool crLfIsMajority(std::string_view text);

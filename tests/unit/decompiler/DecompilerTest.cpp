@@ -50,6 +50,17 @@ protected:
         return compiled.bytes;
     }
 
+    // The source's bytes decompile, with the scene vocabulary, to `text`
+    // behind the !loadsyntax line, which compiles back to them and which
+    // formatting leaves as it is.
+    void expectSceneText(const std::string& source, const std::string& text) const {
+        const Bytes bytes = compileScene(source);
+        const test::Decompiled decompiled = decompileBytes(bytes, {scene});
+        ASSERT_TRUE(decompiled.ok) << decompiled.failure.message;
+        EXPECT_EQ(decompiled.text, load(scene) + text);
+        expectRoundTrip(bytes, {scene});
+    }
+
     test::ModuleDir dir;
     std::string names;
     std::string scene;
@@ -122,11 +133,7 @@ TEST_F(DecompilerTest, WhatNoDefinitionExplainsIsWrittenAsRawValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes bytes = compileScene(c.source);
-        const test::Decompiled decompiled = decompileBytes(bytes, {scene});
-        ASSERT_TRUE(decompiled.ok) << decompiled.failure.message;
-        EXPECT_EQ(decompiled.text, load(scene) + c.text);
-        expectRoundTrip(bytes, {scene});
+        expectSceneText(c.source, c.text);
     }
 }
 
@@ -169,11 +176,7 @@ TEST_F(DecompilerTest, TheTextIsLaidOutAsTheFormatterLaysItOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes bytes = compileScene(c.source);
-        const test::Decompiled decompiled = decompileBytes(bytes, {scene});
-        ASSERT_TRUE(decompiled.ok) << decompiled.failure.message;
-        EXPECT_EQ(decompiled.text, load(scene) + c.text);
-        expectRoundTrip(bytes, {scene});
+        expectSceneText(c.source, c.text);
     }
 }
 

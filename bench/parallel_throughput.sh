@@ -20,6 +20,7 @@
 #   bench/parallel_throughput.sh [SIZE_MB]
 #
 # Environment: BUILD_DIR (Release build, default build/bench-release),
+# SOURCES (the rows measured, e.g. "core.vst loaded.vst"; default all),
 # RUNS (runs per setting, median reported; default 5), MEM_DIR (default
 # /dev/shm), DISK_DIR (default build/parallel-bench on the project's disk).
 set -euo pipefail
@@ -94,7 +95,7 @@ median() {
 echo "== cores: $(nproc), load average: $(cut -d" " -f1-3 /proc/loadavg 2>/dev/null)"
 # Each entry is a source, and after a colon an option for every run: the
 # vocabulary with -w is compiled without its vocabulary check.
-sources="core.vst loaded.vst scene.vst vocabulary.vst vocabulary.vst:-w"
+sources=${SOURCES:-core.vst loaded.vst scene.vst vocabulary.vst vocabulary.vst:-w}
 [ -n "${CHECK_ONLY:-}" ] && sources=
 printf '%-13s %-6s %10s %10s %10s %10s   %s\n' source place "-j 1 (s)" "x -j 2" "x -j 4" "x -j 8" "MB"
 for entry in $sources; do

@@ -170,8 +170,12 @@ public:
         if (first == count) return;
         makeRoom(used_.size() + (count - first));
         const std::size_t mask = slots_.size() - 1;
-        // The run in the order of the parts of the table its slots lie in.
-        const std::size_t parts = std::max<std::size_t>(slots_.size() / kPartSlots, 1);
+        // The run in the order of the parts of the table its slots lie in, as
+        // many parts as the run fills: a short run is placed in the order
+        // taken, so that placing a run costs what its names cost, however
+        // large the table.
+        std::size_t parts = 1;
+        while (parts * 2 * kPartSlots <= slots_.size() && parts * 2 * kNamesPerPart <= count - first) parts *= 2;
         unsigned shift = 0;
         while ((parts << shift) < slots_.size()) ++shift;
         starts_.assign(parts + 1, 0);
@@ -214,8 +218,10 @@ public:
 
 private:
     static constexpr std::uint64_t kTagMask = ~std::uint64_t{0xFFFFFFFF};
-    // Slots in a part of the table: 64 KB.
+    // Slots in a part of the table (64 KB), and the names of a run that make
+    // a part worth placing on its own.
     static constexpr std::size_t kPartSlots = 8192;
+    static constexpr std::size_t kNamesPerPart = 64;
 
     static void prefetch(const void* at) {
 #if defined(__GNUC__) || defined(__clang__)

@@ -11,29 +11,12 @@ namespace {
 // hosts fit in it.
 constexpr std::uint32_t kInitialCapacity = 256;
 
-void storeHeader(std::uint8_t* at, std::uint32_t id, std::uint32_t size) {
-    storeLittleEndian(at, id, 2);
-    storeLittleEndian(at + 2, size, 4);
-}
-
 }  // namespace
 
 ChunkWriter::~ChunkWriter() { discardTree(); }
 
 void VST_COMCALL ChunkWriter::writeString(const char* text) {
     writeData(text, static_cast<std::uint32_t>(std::strlen(text) + 1));
-}
-
-// Chunk operations without a tree are ignored: there is no chunk to write to.
-void VST_COMCALL ChunkWriter::beginChunk(std::uint32_t id) {
-    if (!hasTree()) return;
-    // Once oversized the tree holds nothing more, but the open chunks are
-    // still counted, so that the chunks opened and closed stay paired.
-    const std::uint32_t offset = size_;
-    std::uint8_t header[kChunkHeaderSize];
-    storeHeader(header, id, 0);
-    append(header, kChunkHeaderSize);
-    open_.push_back(offset);
 }
 
 void VST_COMCALL ChunkWriter::writeInt(std::int32_t value) {
@@ -48,9 +31,15 @@ void VST_COMCALL ChunkWriter::writeData(const void* data, std::uint32_t count) {
 // letting it close here would leave no current chunk while the tree still
 // exists.
 void VST_COMCALL ChunkWriter::endChunk() {
-    if (open_.empty()) return;
-    const std::uint32_t offset = open_.back();
-    open_.pop_back();
+    if (depth_ == 0) return;
+    --depth_;
+    std::uint32_t offset;
+    if (depth_ < kShallowDepth) {
+        offset = shallow_[depth_];
+    } else {
+        offset = deep_.back();
+        deep_.pop_back();
+    }
     if (!oversized_) storeLittleEndian(buffer_ + offset + 2, size_ - offset, 4);
 }
 
@@ -73,7 +62,7 @@ void ChunkWriter::beginTree(std::uint32_t rootId) {
 
 std::uint8_t* ChunkWriter::takeTree(std::uint32_t* length) {
     if (length) *length = 0;
-    if (!hasTree() || !open_.empty() || oversized_) {
+    if (!hasTree() || depth_ != 0 || oversized_) {
         discardTree();
         return nullptr;
     }
@@ -94,7 +83,8 @@ void ChunkWriter::discardTree() {
     platform::fixedFree(buffer_);
     buffer_ = nullptr;
     size_ = capacity_ = 0;
-    open_.clear();
+    deep_.clear();
+    depth_ = 0;
     oversized_ = false;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chunks/ChunkFormat.h"
+#include "chunks/LittleEndian.h"
 #include "vst_c/Component.h"  // VST_COMCALL: the write stream overrides these
 
 namespace vst {
@@ -52,7 +53,7 @@ public:
 
     bool hasTree() const { return buffer_ != nullptr; }
     // How many chunks below the root are open; 0 when the root is current.
-    std::size_t openChunks() const { return open_.size(); }
+    std::size_t openChunks() const { return depth_; }
     // The bytes of the tree written so far, root header included.
     std::uint32_t treeSize() const { return size_; }
     // A write would have made the tree larger than its root's 32-bit size
@@ -88,6 +89,10 @@ private:
     // tree would outgrow kMaxChunkSize (it is then oversized) or when memory
     // runs out.
     bool makeRoom(std::uint32_t count);
+    static void storeHeader(std::uint8_t* at, std::uint32_t id, std::uint32_t size) {
+        storeLittleEndian(at, id, 2);
+        storeLittleEndian(at + 2, size, 4);
+    }
     // append when the buffer must grow first, out of line so that the path
     // of a write that fits saves no registers for a call.
     void appendGrowing(const void* data, std::uint32_t count);
@@ -96,10 +101,31 @@ private:
     std::uint32_t size_ = 0;
     std::uint32_t capacity_ = 0;
     // The offsets of the headers of the open chunks below the root,
-    // innermost last.
-    std::vector<std::uint32_t> open_;
+    // innermost last: the first kShallowDepth in place, so that a tree that
+    // nests no deeper allocates nothing for them, and the rest in deep_.
+    static constexpr std::size_t kShallowDepth = 16;
+    std::uint32_t shallow_[kShallowDepth];
+    std::vector<std::uint32_t> deep_;
+    std::size_t depth_ = 0;
     bool oversized_ = false;
     std::uint32_t expected_ = 0;  // the first capacity of the next tree (0: the usual)
 };
+
+// Chunk operations without a tree are ignored: there is no chunk to write to.
+// Inline, so that the write stream's beginChunk reads it in place.
+inline void VST_COMCALL ChunkWriter::beginChunk(std::uint32_t id) {
+    if (!hasTree()) return;
+    // Once oversized the tree holds nothing more, but the open chunks are
+    // still counted, so that the chunks opened and closed stay paired.
+    const std::uint32_t offset = size_;
+    std::uint8_t header[kChunkHeaderSize];
+    storeHeader(header, id, 0);
+    append(header, kChunkHeaderSize);
+    if (depth_ < kShallowDepth)
+        shallow_[depth_] = offset;
+    else
+        deep_.push_back(offset);
+    ++depth_;
+}
 
 }  // namespace vst

@@ -512,8 +512,6 @@ const char* vocabularyCode(VocabularySlip slip) {
     return kCodes[static_cast<unsigned>(slip) - static_cast<unsigned>(VocabularySlip::UnknownClass)];
 }
 
-bool isModuleChunkId(std::uint16_t id) { return id >= kFirstModuleChunk && id <= kLastModuleChunk; }
-
 std::vector<VocabularyFinding> checkVocabulary(const std::uint8_t* data, std::int32_t length,
                                                const VocabularyCheckSettings& settings) {
     // The loader names the checked bytes by their path, else by their name;

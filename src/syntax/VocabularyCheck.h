@@ -62,10 +62,6 @@ struct VocabularyCheckSettings {
 // rest is not reported.
 constexpr std::size_t kMaxVocabularyFindings = 100;
 
-// Whether a chunk of this id is one that the loader takes (CHUNK_SYNTAX to
-// CALIAS): a compiled text that holds one is a vocabulary.
-bool isModuleChunkId(std::uint16_t id);
-
 // The findings about the module in `data` (`length` bytes of chunks, no
 // root header), in the order of their chunks.
 std::vector<VocabularyFinding> checkVocabulary(const std::uint8_t* data, std::int32_t length,

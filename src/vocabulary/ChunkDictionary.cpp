@@ -34,18 +34,24 @@ void ChunkDictionary::insert(ChunkDef* def) {
 
 ChunkDef* ChunkDictionary::lookup(const char* text, std::uint32_t length) const {
     if (!text || length == 0) return nullptr;
-    if (buckets_)
-        for (ChunkDef* def = buckets_[upperAscii(text[0])]; def; def = def->next)
-            if (sameName(def->name, text, length)) return def;
-    return base_ ? base_->lookup(text, length) : nullptr;
+    const unsigned char first = upperAscii(text[0]);
+    for (const ChunkDictionary* layer = this; layer; layer = layer->base_)
+        if (layer->buckets_)
+            for (ChunkDef* def = layer->buckets_[first]; def; def = def->next)
+                if (sameName(def->name, text, length)) return def;
+    return nullptr;
 }
 
 ChunkDef* ChunkDictionary::lookupAt(const char* text) const {
     if (!text || isDelimiter(text[0])) return nullptr;  // an empty token names nothing
-    if (buckets_)
-        for (ChunkDef* def = buckets_[upperAscii(text[0])]; def; def = def->next)
-            if (nameStandsAt(def->name, text)) return def;
-    return base_ ? base_->lookupAt(text) : nullptr;
+    // The layers in turn, newest first; a layer that defines nothing (a
+    // compilation's own, mostly) has no buckets.
+    const unsigned char first = upperAscii(text[0]);
+    for (const ChunkDictionary* layer = this; layer; layer = layer->base_)
+        if (layer->buckets_)
+            for (ChunkDef* def = layer->buckets_[first]; def; def = def->next)
+                if (nameStandsAt(def->name, text)) return def;
+    return nullptr;
 }
 
 }  // namespace vst

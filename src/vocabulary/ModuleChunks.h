@@ -24,6 +24,10 @@ enum ModuleChunkId : std::uint16_t {
 constexpr std::uint16_t kFirstModuleChunk = kModuleChunkSyntax;
 constexpr std::uint16_t kLastModuleChunk = kModuleAlias;
 
+// Whether a chunk of this id is one that the loader takes (CHUNK_SYNTAX to
+// CALIAS): a compiled text that holds one is a vocabulary.
+inline bool isModuleChunkId(std::uint16_t id) { return id >= kFirstModuleChunk && id <= kLastModuleChunk; }
+
 // The name of a module chunk (CHUNK_SYNTAX ... CALIAS); none for another id.
 inline const char* moduleChunkName(std::uint16_t id) {
     static const char* const kNames[] = {"CHUNK_SYNTAX", "CPARAM",   "CENUM",  "CENUMITEM", "CSTRUCT",

@@ -239,6 +239,29 @@ TEST_F(ChunkTree, DeletingATreeWithOpenChunksFreesEverything) {
     EXPECT_NE(writer.openChunks(), 0u);
 }
 
+// Every level of a chain of nested chunks, the shallow ones and those below
+// them, gets the size of what it holds: its own byte and the levels inside.
+TEST_F(ChunkTree, EachLevelOfADeepChainGetsItsOwnSize) {
+    constexpr std::uint32_t kLevels = 100;
+    for (std::uint32_t level = 0; level < kLevels; ++level) {
+        writer.beginChunk(level);
+        const std::uint8_t byte = static_cast<std::uint8_t>(level);
+        writer.writeData(&byte, 1);
+    }
+    for (std::uint32_t level = 0; level < kLevels; ++level) writer.endChunk();
+    const Bytes tree = closeRoot();
+    ASSERT_EQ(tree.size(), 6u + 7u * kLevels);
+    for (std::uint32_t level = 0; level < kLevels; ++level) {
+        const std::size_t at = 6 + 7 * level;
+        SCOPED_TRACE(level);
+        EXPECT_EQ(tree[at] | tree[at + 1] << 8, static_cast<int>(level));
+        const std::uint32_t size = tree[at + 2] | tree[at + 3] << 8 | tree[at + 4] << 16 |
+                                   static_cast<std::uint32_t>(tree[at + 5]) << 24;
+        EXPECT_EQ(size, 7u * (kLevels - level));
+        EXPECT_EQ(tree[at + 6], level);
+    }
+}
+
 TEST(ChunkWriter, DeepTreeOfOpenChunksIsDeletedWithoutRecursion) {
     auto writer = std::make_unique<ChunkWriter>();
     writer->beginTree(0xFFFF);

@@ -27,22 +27,6 @@ void VST_COMCALL ChunkWriter::writeInt(std::int32_t value) {
 
 void VST_COMCALL ChunkWriter::writeData(const void* data, std::uint32_t count) { append(data, count); }
 
-// Closing the root is refused: the root is closed only by takeTree, and
-// letting it close here would leave no current chunk while the tree still
-// exists.
-void VST_COMCALL ChunkWriter::endChunk() {
-    if (depth_ == 0) return;
-    --depth_;
-    std::uint32_t offset;
-    if (depth_ < kShallowDepth) {
-        offset = shallow_[depth_];
-    } else {
-        offset = deep_.back();
-        deep_.pop_back();
-    }
-    if (!oversized_) storeLittleEndian(buffer_ + offset + 2, size_ - offset, 4);
-}
-
 void ChunkWriter::beginTree(std::uint32_t rootId) {
     discardTree();
     std::uint32_t capacity = expected_ > kInitialCapacity ? expected_ : kInitialCapacity;

@@ -112,7 +112,8 @@ private:
 };
 
 // Chunk operations without a tree are ignored: there is no chunk to write to.
-// Inline, so that the write stream's beginChunk reads it in place.
+// beginChunk and endChunk are inline, so that those of the write stream take
+// them in without a call.
 inline void VST_COMCALL ChunkWriter::beginChunk(std::uint32_t id) {
     if (!hasTree()) return;
     // Once oversized the tree holds nothing more, but the open chunks are
@@ -126,6 +127,22 @@ inline void VST_COMCALL ChunkWriter::beginChunk(std::uint32_t id) {
     else
         deep_.push_back(offset);
     ++depth_;
+}
+
+// Closing the root is refused: the root is closed only by takeTree, and
+// letting it close here would leave no current chunk while the tree still
+// exists.
+inline void VST_COMCALL ChunkWriter::endChunk() {
+    if (depth_ == 0) return;
+    --depth_;
+    std::uint32_t offset;
+    if (depth_ < kShallowDepth) {
+        offset = shallow_[depth_];
+    } else {
+        offset = deep_.back();
+        deep_.pop_back();
+    }
+    if (!oversized_) storeLittleEndian(buffer_ + offset + 2, size_ - offset, 4);
 }
 
 }  // namespace vst

@@ -304,6 +304,21 @@ bool nonZeroDigits(const char* begin, const char* end) {
 
 RealClass::RealClass(std::int32_t isDouble) : formatText{}, isDouble(isDouble ? 1 : 0) {}
 
+inline void RealClass::write(IWriteStream& stream, double value, float single) const {
+    std::uint8_t bytes[8];
+    if (isDouble) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof(bits));
+        storeLittleEndian(bytes, bits, 8);
+        stream.writeData(bytes, 8);
+    } else {
+        std::uint32_t bits;
+        std::memcpy(&bits, &single, sizeof(bits));
+        storeLittleEndian(bytes, bits, 4);
+        stream.writeData(bytes, 4);
+    }
+}
+
 int RealClass::parse(SourceCursor& cursor, IWriteStream& stream) {
     cursor.skipWhitespace();
     const char* begin = cursor.pos;
@@ -362,20 +377,6 @@ int RealClass::parseConverted(SourceCursor& cursor, IWriteStream& stream, const 
     return 1;
 }
 
-void RealClass::write(IWriteStream& stream, double value, float single) const {
-    std::uint8_t bytes[8];
-    if (isDouble) {
-        std::uint64_t bits;
-        std::memcpy(&bits, &value, sizeof(bits));
-        storeLittleEndian(bytes, bits, 8);
-        stream.writeData(bytes, 8);
-    } else {
-        std::uint32_t bits;
-        std::memcpy(&bits, &single, sizeof(bits));
-        storeLittleEndian(bytes, bits, 4);
-        stream.writeData(bytes, 4);
-    }
-}
 
 // Says why the text at [begin, end) is no value of this class.
 int RealClass::refuse(SourceCursor& cursor, const char* begin, const char* end) const {

@@ -10,6 +10,9 @@ namespace {
 // The first buffer of a tree; most trees of the scratch stream and of small
 // hosts fit in it.
 constexpr std::uint32_t kInitialCapacity = 256;
+// The most room left over that a tree handed out keeps instead of being
+// trimmed.
+constexpr std::uint32_t kKeptSlack = 4096;
 
 }  // namespace
 
@@ -51,9 +54,10 @@ std::uint8_t* ChunkWriter::takeTree(std::uint32_t* length) {
         return nullptr;
     }
     storeLittleEndian(buffer_ + 2, size_, 4);
-    // The block handed out is the buffer itself, trimmed to the tree.
+    // The block handed out is the buffer itself, trimmed to the tree when
+    // the room left over is worth a call (a small tree keeps it).
     std::uint8_t* block = buffer_;
-    if (capacity_ != size_) {
+    if (capacity_ - size_ > kKeptSlack) {
         if (void* trimmed = platform::fixedResize(buffer_, size_))
             block = static_cast<std::uint8_t*>(trimmed);
     }

@@ -64,15 +64,26 @@ inline int hexDigitValue(char c) {
     return -1;
 }
 
+namespace detail {
+// A character of a text as a name's character is compared with it: its
+// upper-case form, or for a delimiter 0x100, which no character equals. One
+// lookup tells both whether the token goes on and whether it matches.
+struct TokenCharTable {
+    std::uint16_t of[256] = {};
+    constexpr TokenCharTable() {
+        for (int c = 0; c < 256; ++c) of[c] = kDelimiters.is[c] ? 0x100 : kUpperAscii.of[c];
+    }
+};
+inline constexpr TokenCharTable kTokenChars{};
+}  // namespace detail
+
 // The text at `text` begins with a name token (up to the first delimiter)
 // that is the whole of `name`, ignoring ASCII case: what scanning the token
 // and comparing it with sameName finds, in one pass that stops at the first
 // difference.
 inline bool nameStandsAt(const std::string& name, const char* text) {
-    for (char c : name) {
-        const char t = *text++;
-        if (isDelimiter(t) || upperAscii(t) != upperAscii(c)) return false;
-    }
+    for (char c : name)
+        if (detail::kTokenChars.of[static_cast<unsigned char>(*text++)] != upperAscii(c)) return false;
     return isDelimiter(*text) != 0;
 }
 

@@ -1,4 +1,5 @@
-// The nesting guard and the serialisation declared in Json.h.
+// The nesting guard, the optional lookup and the serialisation declared in
+// Json.h.
 #include "lsp/Json.h"
 
 namespace vst::lsp {
@@ -22,6 +23,17 @@ bool nestingWithin(std::string_view text, std::size_t limit) {
         }
     }
     return true;
+}
+
+const Json* optionalMember(const Json& object, std::initializer_list<const char*> path) {
+    const Json* at = &object;
+    for (const char* name : path) {
+        if (!at->is_object()) return nullptr;
+        const auto found = at->find(name);
+        if (found == at->end()) return nullptr;
+        at = &*found;
+    }
+    return at;
 }
 
 std::string serialise(const Json& value) {

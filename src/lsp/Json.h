@@ -1,10 +1,12 @@
 // The JSON library the language server speaks through, and the two guards it
 // puts around text that comes from a client: a nesting limit checked before
 // a body is parsed (the library's copies and comparisons recurse), and a
-// serialisation that never throws on text that is not valid UTF-8.
+// serialisation that never throws on text that is not valid UTF-8; and the
+// lookup of members that a client may leave out.
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,11 @@ inline constexpr std::size_t kMaxJsonDepth = 64;
 // quotes included, does not count. Malformed text may pass: the parser
 // refuses it afterwards.
 bool nestingWithin(std::string_view text, std::size_t limit);
+
+// The value at the end of a path of members, each step an object, as a
+// client sends what it may leave out (capabilities, options, settings);
+// none where a step is missing or is no object.
+const Json* optionalMember(const Json& object, std::initializer_list<const char*> path);
 
 // The value as compact JSON; bytes that are not UTF-8 become U+FFFD.
 std::string serialise(const Json& value);

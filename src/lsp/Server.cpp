@@ -2,7 +2,6 @@
 #include "lsp/Server.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <utility>
 
 #include "chunks/ChunkFormat.h"
@@ -33,20 +32,6 @@ const Json& member(const Json& object, const char* name) {
     const auto found = object.find(name);
     if (found == object.end()) throw BadParams{std::string("'") + name + "' is missing"};
     return *found;
-}
-
-// The value at the end of a path of members, each step an object, as a
-// client sends what it may leave out (capabilities, options); none where a
-// step is missing or is no object.
-const Json* optionalMember(const Json& object, std::initializer_list<const char*> path) {
-    const Json* at = &object;
-    for (const char* name : path) {
-        if (!at->is_object()) return nullptr;
-        const auto found = at->find(name);
-        if (found == at->end()) return nullptr;
-        at = &*found;
-    }
-    return at;
 }
 
 const std::string& stringMember(const Json& object, const char* name) {

@@ -21,9 +21,8 @@ std::string joined(const std::string& base, const std::string& dir) {
 
 std::vector<std::string> includeDirsOf(const Json& settings, const std::string& base, std::string& fault) {
     std::vector<std::string> dirs;
-    if (!settings.is_object()) return dirs;
-    const auto member = settings.find("includeDirs");
-    if (member == settings.end()) return dirs;
+    const Json* member = optionalMember(settings, {"includeDirs"});
+    if (!member) return dirs;
     if (!member->is_array()) {
         fault = "includeDirs is not a list";
         return dirs;
@@ -39,30 +38,29 @@ std::vector<std::string> includeDirsOf(const Json& settings, const std::string& 
 
 std::vector<std::string> Workspace::configure(const Json& params) {
     roots_.clear();
-    const auto folders = params.find("workspaceFolders");
-    if (folders != params.end() && folders->is_array()) {
+    const Json* folders = optionalMember(params, {"workspaceFolders"});
+    if (folders && folders->is_array()) {
         for (const Json& folder : *folders) {
-            if (!folder.is_object()) continue;
-            const auto uri = folder.find("uri");
-            if (uri == folder.end() || !uri->is_string()) continue;
+            const Json* uri = optionalMember(folder, {"uri"});
+            if (!uri || !uri->is_string()) continue;
             const std::string path = pathFromUri(uri->get<std::string>());
             if (!path.empty()) roots_.push_back(path);
         }
     }
     if (roots_.empty()) {
-        const auto rootUri = params.find("rootUri");
-        const auto rootPath = params.find("rootPath");
-        if (rootUri != params.end() && rootUri->is_string()) {
+        const Json* rootUri = optionalMember(params, {"rootUri"});
+        const Json* rootPath = optionalMember(params, {"rootPath"});
+        if (rootUri && rootUri->is_string()) {
             const std::string path = pathFromUri(rootUri->get<std::string>());
             if (!path.empty()) roots_.push_back(path);
-        } else if (rootPath != params.end() && rootPath->is_string() && !rootPath->get<std::string>().empty()) {
+        } else if (rootPath && rootPath->is_string() && !rootPath->get<std::string>().empty()) {
             roots_.push_back(rootPath->get<std::string>());
         }
     }
     optionDirs_.clear();
     std::vector<std::string> faults;
-    const auto options = params.find("initializationOptions");
-    if (options != params.end()) {
+    const Json* options = optionalMember(params, {"initializationOptions"});
+    if (options) {
         std::string fault;
         optionDirs_ = includeDirsOf(*options, roots_.empty() ? std::string() : roots_.front(), fault);
         if (!fault.empty()) faults.push_back("initializationOptions: " + fault);

@@ -88,6 +88,7 @@ void addChunkNames(Items& items, const VocabularyNode* vocabulary) {
 // enumerations, structures, arrays and aliases).
 void addClassNames(Items& items, const Analysis& analysis, const VocabularyNode* vocabulary, std::size_t offset) {
     const DocumentShape& shape = analysis.shape();
+    StrValueReader strValue;
     for (const ShapeElement& element : shape.elements) {
         if (element.begin >= offset) break;
         const ShapeDef* def = shape.defOf(element);
@@ -99,7 +100,7 @@ void addClassNames(Items& items, const Analysis& analysis, const VocabularyNode*
                                                       : nullptr;
         const ShapeParam* name = kind ? shape.paramNamed(element, "Name") : nullptr;
         if (name)
-            items.add(strValueText(std::string_view(analysis.text()).substr(name->value().begin, name->value().end - name->value().begin)),
+            items.add(strValue(std::string_view(analysis.text()).substr(name->value().begin, name->value().end - name->value().begin)),
                       kItemTypeParameter, std::string(kind) + ", defined here");
     }
     if (!vocabulary) return;

@@ -166,10 +166,11 @@ bool definesClass(std::uint16_t id) {
 // The element of `shape` (read from `text`) that defines what is wanted;
 // kNone when none does.
 std::uint32_t findDefinition(const DocumentShape& shape, const std::string& text, const Wanted& wanted) {
+    StrValueReader strValue;
     auto nameIs = [&](const ShapeElement& element, const std::string& name) {
         const ShapeParam* param = shape.paramNamed(element, "Name");
         if (!param) return false;
-        const std::string value = strValueText(std::string_view(text).substr(param->value().begin, param->value().end - param->value().begin));
+        const std::string value = strValue(std::string_view(text).substr(param->value().begin, param->value().end - param->value().begin));
         return sameName(name, value.data(), value.size());
     };
     for (std::uint32_t i = 0; i < shape.elements.size(); ++i) {

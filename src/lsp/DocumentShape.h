@@ -16,9 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "classes/StrClass.h"
+#include "classes/StrValueReader.h"
 #include "text/Diagnostics.h"
-#include "vst_c/Stream.h"
 
 namespace vst::lsp {
 
@@ -150,23 +149,5 @@ struct DocumentShape {
 // its shape.
 DocumentShape readShape(const std::string& text, const std::string& sourceName,
                         const std::vector<std::string>& searchDirs);
-
-// The characters that a str value written as `written` stands for, as the
-// compiler's str class reads it (bare, or in quotes with each quote inside
-// doubled); empty when the class refuses it. One reader serves many
-// values: its stream and its copy of the text are reused.
-class StrValueReader {
-public:
-    StrValueReader();
-    std::string operator()(std::string_view written);
-
-private:
-    StrClass str_;
-    Ref<IWriteStream> stream_;
-    std::string copy_;  // the value with a NUL behind it, as a cursor reads
-};
-
-// The same for one value.
-std::string strValueText(std::string_view written);
 
 }  // namespace vst::lsp

@@ -22,12 +22,10 @@
 #include <utility>
 #include <vector>
 
-#include "classes/StrClass.h"
+#include "classes/StrValueReader.h"
 #include "cli/CommandLine.h"
 #include "compiler/ParseListener.h"
-#include "text/SourceCursor.h"
 #include "vocabulary/ChunkDef.h"
-#include "vst_c/Stream.h"
 
 namespace fs = std::filesystem;
 
@@ -144,23 +142,6 @@ inline int run(const fs::path& dir, const std::vector<std::string>& args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The text that a str value written as `written` stands for, as the
-// compiler's str class reads it (quotes taken off, a doubled quote made one).
-inline std::string strValue(std::string_view written) {
-    const std::string copy(written);  // the cursor reads up to a NUL
-    vst::SourceCursor cursor(copy.c_str());
-    vst::StrClass str;
-    const vst::Ref<vst::IWriteStream> stream = vst::createWriteStream();
-    stream->start(vst::kRootChunkId);
-    const bool parsed = str.parse(cursor, *stream) != 0;
-    std::uint32_t length = 0;
-    std::uint8_t* const finished = stream->finish(&length);
-    const vst::ChunkBlock block(finished, length);
-    if (!parsed || block.payloadSize() == 0) return std::string();
-    const char* text = reinterpret_cast<const char*>(block.payload());
-    const void* nul = std::memchr(text, '\0', block.payloadSize());
-    return std::string(text, nul ? static_cast<const char*>(nul) - text : block.payloadSize());
-}
 
 // Hears the file name of each !loadsyntax directive: its one parameter.
 class LoadSyntaxNames final : public vst::ParseListener {
@@ -173,7 +154,7 @@ public:
     void parameter(vst::TextSpan, vst::TextSpan, vst::TextSpan value, const vst::ValueClass*) override {
         if (!inDirective_) return;
         inDirective_ = false;
-        names.push_back(strValue(text_.substr(value.begin, value.end - value.begin)));
+        names.push_back(vst::strValueText(text_.substr(value.begin, value.end - value.begin)));
     }
 
     std::vector<std::string> names;

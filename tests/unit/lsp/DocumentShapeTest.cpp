@@ -1,8 +1,7 @@
 // The shape a text is read as: each element's and parameter's spans cover
 // the text they name (the compact records derive several of them), each
 // parameter knows its element, and the lookups by offset find what stands
-// there, before and after an error; a str value written in the text reads
-// as the characters the compiler takes it for.
+// there, before and after an error.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -112,31 +111,6 @@ TEST(DocumentShape, AFailedElementEndsWhereReadingResumed) {
     EXPECT_EQ(shape.elements[1].parent, kNone);
     EXPECT_EQ(shape.elementAt(text.find('\n')), kNone);
     EXPECT_EQ(shape.elementOf(shape.params.size() - 1), 1u);
-}
-
-// One reader over values one after the other: each gives its own
-// characters, none of the one before, and a value the str class refuses
-// gives none.
-TEST(DocumentShape, StrValuesReadAsTheCompilerReadsThem) {
-    const struct {
-        const char* written;
-        const char* text;
-    } cases[] = {
-        {"Colour", "Colour"},
-        {"\"two words\"", "two words"},
-        {"\"say \"\"hi\"\"\"", "say \"hi\""},
-        {"\"\"\"\"", "\""},
-        {"a\"b", "a\"b"},  // bare: a quote inside is an ordinary character
-        {"\"line\nbreak, /> kept\"", "line\nbreak, /> kept"},
-        {"\"\"", ""},
-        {"\"no closing quote", ""},
-        {"x", "x"},
-    };
-    StrValueReader read;
-    for (const auto& c : cases) {
-        EXPECT_EQ(read(c.written), c.text) << c.written;
-        EXPECT_EQ(strValueText(c.written), c.text) << c.written;
-    }
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@ struct PathCase {
     const char* directory;
 };
 
+void PrintTo(const PathCase& c, std::ostream* out) { *out << '"' << c.path << "\" -> \"" << c.directory << '"'; }
+
 class DirectoryOfTest : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(DirectoryOfTest, GivesTheDirectoryPart) {
@@ -30,7 +34,15 @@ INSTANTIATE_TEST_SUITE_P(ModuleSearch, DirectoryOfTest,
                                            PathCase{"", ""}, PathCase{"src/a.vst", "src"},
                                            PathCase{"x/y/a.vst", "x/y"},
                                            PathCase{"x//a.vst", "x"}, PathCase{"/a.vst", "/"},
-                                           PathCase{"//a.vst", "/"}, PathCase{"dir/", "dir"}));
+                                           PathCase{"//a.vst", "/"}, PathCase{"dir/", "dir"}),
+                         [](const ::testing::TestParamInfo<PathCase>& info) {
+                             // The case's place, then the path's letters and digits
+                             // (a path of slashes alone would leave nothing).
+                             std::string name = std::to_string(info.index) + "_";
+                             for (const char* c = info.param.path; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
 
 TEST(ModuleSearchTest, JoinLeavesAbsoluteNamesAndEmptyDirectoriesAlone) {
     EXPECT_EQ(joinPath("src", "m.cvsb"), "src/m.cvsb");

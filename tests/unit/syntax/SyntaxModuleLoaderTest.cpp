@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -638,6 +639,10 @@ struct ReportCapCase {
     bool lastDefined;  // whether the chunk behind them was still walked
 };
 
+void PrintTo(const ReportCapCase& c, std::ostream* out) {
+    *out << c.problems << " problems, " << (c.lastDefined ? "the chunk behind them walked" : "the chunk behind them not walked");
+}
+
 class ReportCapTest : public LoaderTest, public ::testing::WithParamInterface<ReportCapCase> {};
 
 TEST_P(ReportCapTest, PrintsAtMostTheCapThenOneLineAndStops) {
@@ -649,7 +654,10 @@ TEST_P(ReportCapTest, PrintsAtMostTheCapThenOneLineAndStops) {
 INSTANTIATE_TEST_SUITE_P(Loader, ReportCapTest,
                          ::testing::Values(ReportCapCase{99, true}, ReportCapCase{100, true},
                                            ReportCapCase{101, false},
-                                           ReportCapCase{100000, false}));
+                                           ReportCapCase{100000, false}),
+                         [](const ::testing::TestParamInfo<ReportCapCase>& info) {
+                             return std::to_string(info.param.problems) + "_problems";
+                         });
 
 TEST_F(LoaderTest, TheCapCountsOverTheWholeCompilation) {
     // Three loads of 60 problems each: the second stops after 40 more, the

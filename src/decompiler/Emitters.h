@@ -68,11 +68,9 @@ private:
     void bytes(std::size_t pos, std::size_t end);
 
     const ReadingPlan& plan_;
-    // The head being written: where its line begins, its depth and '<' and
-    // name, and where each value begins (at its blank).
+    // The head being written: where its line begins, and where each value
+    // begins (at its blank).
     std::size_t headStart_ = 0;
-    int depth_ = 0;
-    std::string_view open_;
     std::vector<std::size_t> pieces_;
     std::string value_;   // a composite value laid out
     MarkList markList_;

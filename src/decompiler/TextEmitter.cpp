@@ -2,7 +2,6 @@
 // the formatter's layout.
 #include "decompiler/Emitters.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "chunks/LittleEndian.h"
@@ -74,8 +73,6 @@ bool TextEmitter::rawBytes(std::size_t first, std::size_t last, int depth) {
 // A head's line: its indentation, then '<' and the name.
 void TextEmitter::beginHead(std::string_view open, int depth) {
     headStart_ = out_.size();
-    depth_ = depth;
-    open_ = open;
     pieces_.clear();
     indent(out_, depth);
     out_.put(open);
@@ -99,12 +96,12 @@ void TextEmitter::endHead(std::string_view end) {
     out_.put('\n');
 }
 
-// One value a line, each behind a line end, the indentation and as many
-// blanks as the '<' and the name take, so that it stands under the first.
-// The values move back to make room, from the last one on.
+// One value a line, each behind a line end and as many blanks as the
+// indentation, the '<' and the name take (all that stands before the first
+// value's blank), so that it stands under the first. The values move back
+// to make room, from the last one on.
 void TextEmitter::breakHead() {
-    const std::size_t indentation = 2 * static_cast<std::size_t>(std::min(depth_, static_cast<int>(layout::kMaxIndentDepth)));
-    const std::size_t lead = 1 + indentation + layout::columnsOf(open_);
+    const std::size_t lead = 1 + layout::columnsOf(out_.written(headStart_, pieces_[0]));
     std::size_t from = out_.size();
     char* text = out_.grow(lead * (pieces_.size() - 1));
     std::size_t to = out_.size();

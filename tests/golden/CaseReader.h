@@ -180,6 +180,29 @@ private:
     fs::path previous_;
 };
 
+// A case's arguments as vst_c reads them, through its own parser (which
+// alone knows the options that take their value as a second word, and the
+// -IDIR and -I=DIR forms); `mode`, when given, is set to where the mode word
+// stands among them (their count when there is none). The words it read are
+// left out, as they pointed into a copy of the arguments.
+inline vst::CommandLine caseCommandLine(const std::vector<std::string>& args, std::size_t* mode = nullptr) {
+    std::vector<std::string> words{"vst_c"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(&word[0]);
+    vst::CommandLine line;
+    vst::parseCommandLine(static_cast<int>(argv.size()), argv.data(), line);
+    if (mode) {
+        *mode = args.size();
+        if (!line.words.empty())
+            for (std::size_t i = 1; i < argv.size(); ++i)
+                if (argv[i] == line.words.front()) *mode = i - 1;
+    }
+    line.words.clear();
+    line.lateOptions.clear();
+    return line;
+}
+
 // The modules that the source at `sourcePath` names in its !loadsyntax
 // directives, in order, as the compiler's parser reads them when vst_c
 // compiles it in `dir` with the command-line options `options` (where they
@@ -187,12 +210,7 @@ private:
 // directives after each load are read).
 inline std::vector<std::string> loadedModules(const fs::path& dir, const std::vector<std::string>& options,
                                               const fs::path& sourcePath) {
-    std::vector<std::string> words{"vst_c"};
-    words.insert(words.end(), options.begin(), options.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(&word[0]);
-    vst::CommandLine line;
-    vst::parseCommandLine(static_cast<int>(argv.size()), argv.data(), line);
+    const vst::CommandLine line = caseCommandLine(options);
 
     const WorkingDirectory here(dir);
     const std::string source = readText(sourcePath);
@@ -247,17 +265,20 @@ inline void PrintTo(const Entry& entry, std::ostream* out) { *out << entry.path;
 // it), and whether the case compiles a source into a file successfully.
 inline std::size_t modeIndex(const Case& c) {
     std::size_t mode = 0;
-    while (mode < c.args.size() && c.args[mode][0] == '-' && c.args[mode] != "-") {
-        if (c.args[mode] == "-I") ++mode;
-        ++mode;
-    }
+    caseCommandLine(c.args, &mode);
     return mode;
 }
 
+// The replays decompile with the case's options, so a case that gives a
+// decompiling option (which its compile ignored) is none of them.
 inline bool compilesIntoAFile(const Case& c) {
-    const std::size_t mode = modeIndex(c);
-    return c.exitCode == "0" && !c.readsInput && c.args.size() == mode + 3 && c.args[mode][0] == 'c' &&
-           c.args[mode + 1] != "-" && c.args[mode + 2] != "-" && !fs::path(c.args[mode + 2]).is_absolute();
+    std::size_t mode = 0;
+    const vst::CommandLine line = caseCommandLine(c.args, &mode);
+    const bool decompilingOption = std::any_of(line.modeOptions.begin(), line.modeOptions.end(),
+                                               [](const vst::ModeOption& o) { return std::strchr(o.modes, 'd'); });
+    return c.exitCode == "0" && !c.readsInput && !decompilingOption && c.args.size() == mode + 3 &&
+           c.args[mode][0] == 'c' && c.args[mode + 1] != "-" && c.args[mode + 2] != "-" &&
+           !fs::path(c.args[mode + 2]).is_absolute();
 }
 
 // Writes the case's files into `dir`, runs its setup and then its own

@@ -87,15 +87,7 @@ bool compileIn(const fs::path& dir, const fs::path& source, const std::vector<st
 class GoldenCaseFormatting : public CompiledGoldenCase {};
 
 TEST_P(GoldenCaseFormatting, IdempotentSameBytesSameCommentsDecompiledStays) {
-    std::vector<std::string> searchDirs;
-    const std::vector<std::string>& options = compiled.options;
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        const std::string& arg = options[i];
-        if (arg == "-I" && i + 1 < options.size())
-            searchDirs.push_back(options[++i]);
-        else if (arg.rfind("-I", 0) == 0)
-            searchDirs.push_back(arg.substr(arg[2] == '=' ? 3 : 2));
-    }
+    const std::vector<std::string> searchDirs = caseCommandLine(compiled.options).searchDirs;
     const fs::path& dir = compiled.dir.path();
     proveFormatting(dir, compiled.source, searchDirs, readText(dir / compiled.output));
 }
@@ -109,25 +101,17 @@ class GoldenDecompileCase : public ::testing::TestWithParam<Entry> {};
 
 TEST_P(GoldenDecompileCase, DecompiledTextStays) {
     Case c = readCase(readText(fs::path(VST_GOLDEN_CASES_DIR) / GetParam().path));
-    // The options before the mode, those with a value as two words.
     std::size_t mode = 0;
-    while (mode < c.args.size() && c.args[mode][0] == '-' && c.args[mode] != "-") {
-        const std::string& option = c.args[mode];
-        mode += option == "-I" || option == "--syntax" || option == "--depfile" || option == "-j" ? 2 : 1;
-    }
+    const vst::CommandLine line = caseCommandLine(c.args, &mode);
     const bool decompiles = mode + 3 == c.args.size() && (c.args[mode] == "d" || c.args[mode] == "decompile");
-    if (!decompiles || c.exitCode != "0" || c.readsInput ||
-        std::find(c.args.begin(), c.args.end(), "--tree") != c.args.end())
+    if (!decompiles || c.exitCode != "0" || c.readsInput || line.tree)
         GTEST_SKIP() << "not a successful decompilation to text";
     std::string& destination = c.args[mode + 2];
     if (destination == "-") destination = "proof_stdout.vst";
     ScratchDir dir;
     ASSERT_TRUE(compileCase(c, dir.path()));
-    std::vector<std::string> searchDirs;
-    for (std::size_t i = 0; i + 1 < mode; ++i)
-        if (c.args[i] == "-I") searchDirs.push_back(c.args[i + 1]);
     const WorkingDirectory here(dir.path());
-    expectFormattedAlready(dir.path() / destination, searchDirs);
+    expectFormattedAlready(dir.path() / destination, line.searchDirs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenDecompileCase, ::testing::ValuesIn(findCases()),

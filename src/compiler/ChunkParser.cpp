@@ -376,15 +376,18 @@ VST_COLD void reportUnclosed(CompilerContext& context, const char* end) {
 // not read, so the chunks after it may land in a parent the author did not
 // mean. A warning at the tag's name, an error under --strict (then false).
 VST_COLD bool warnCloseTagName(CompilerContext& context, const OpenChunk& chunk, const ElementRead& tag) {
-    const std::string closed = shownName(chunk.name, chunk.length);
-    // The standard-output line under --strict names the tag's line.
+    // The standard-output line under --strict names the tag's line; the
+    // names are shown only when the warning is made.
     return context.warnOrFail(
         "VST-W0010", tag.name, tag.name + tag.length, messageText(Msg::CloseTagEndExpected).line, tag.name,
         [&] {
-            return "the closing tag '</" + shownName(tag.name, tag.length) + ">' closes '" + closed +
-                   "', not a chunk of that name";
+            return "the closing tag '</" + shownName(tag.name, tag.length) + ">' closes '" +
+                   shownName(chunk.name, chunk.length) + "', not a chunk of that name";
         },
-        [&](Diagnostic& d) { context.addNote(d, chunk.name, "'" + closed + "', the chunk it closes, begins here"); });
+        [&](Diagnostic& d) {
+            context.addNote(d, chunk.name,
+                            "'" + shownName(chunk.name, chunk.length) + "', the chunk it closes, begins here");
+        });
 }
 
 // Tells the listener that `chunk` ended at `end`, behind its closing tag.

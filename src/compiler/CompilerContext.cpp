@@ -336,12 +336,9 @@ Diagnostic CompilerContext::diagnosticAt(Severity severity, const char* at, std:
         const char* last = end && end > at ? end : tokenEnd(at);
         if (!end && last > at) {
             // A token stands on one line: its end is counted from its start.
-            std::uint32_t characters = 0;
-            for (const char* p = at; p < last; ++p)
-                if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) ++characters;
             d.place.endLine = d.place.line;
             d.place.endColumn = d.place.column + static_cast<std::uint32_t>(last - at);
-            d.place.endCharacter = d.place.character + characters;
+            d.place.endCharacter = d.place.character + charactersBetween(at, last);
         } else if (last > at) {
             d.place = rangeAt(at, last);
         }
@@ -387,11 +384,7 @@ bool CompilerContext::warn(const char* code, const char* at, const char* end, st
         if (first) refusal_.code = code;
         return false;
     }
-    if (options_.warnings && options_.sink) {
-        Diagnostic d = diagnosticAt(Severity::Warning, at, std::move(message), end);
-        d.code = code;
-        report(std::move(d));
-    }
+    if (options_.warnings && options_.sink) report(warningAt(code, at, end, std::move(message)));
     return true;
 }
 

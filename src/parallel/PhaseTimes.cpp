@@ -42,8 +42,6 @@ void enable() {
     c.on.store(true, std::memory_order_release);
 }
 
-bool enabled() { return clock().on.load(std::memory_order_acquire); }
-
 void mark(const char* name) {
     Clock& c = clock();
     if (!c.on.load(std::memory_order_acquire)) return;

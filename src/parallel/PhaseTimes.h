@@ -13,7 +13,6 @@ namespace parallel {
 namespace phases {
 
 void enable();
-bool enabled();
 // The time since the previous mark (or enable) was spent on `name`, a
 // literal.
 void mark(const char* name);

@@ -32,7 +32,7 @@ inline bool isModuleChunkId(std::uint16_t id) { return id >= kFirstModuleChunk &
 inline const char* moduleChunkName(std::uint16_t id) {
     static const char* const kNames[] = {"CHUNK_SYNTAX", "CPARAM",   "CENUM",  "CENUMITEM", "CSTRUCT",
                                          "CMEMBER",      "CINCLUDE", "CARRAY", "CALIAS"};
-    if (id < kFirstModuleChunk || id > kLastModuleChunk) return nullptr;
+    if (!isModuleChunkId(id)) return nullptr;
     return kNames[id - kFirstModuleChunk];
 }
 
